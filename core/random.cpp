@@ -1,0 +1,30 @@
+// The generator's random source.
+#include "random.h"
+
+namespace qim {
+
+uint32_t TRandom::Next32()
+{
+    State += 0x9E3779B97F4A7C15ULL;
+    uint64_t Z = State;
+    Z = (Z ^ (Z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    Z = (Z ^ (Z >> 27)) * 0x94D049BB133111EBULL;
+    Z ^= Z >> 31;
+    return static_cast<uint32_t>(Z >> 32);
+}
+
+int32_t TRandom::Random(int32_t N)
+{
+    if (N < 1)
+        return 0;
+    const uint32_t Range = static_cast<uint32_t>(N);
+    // The largest multiple of Range that fits in 32 bits; draws at or above it would favour small values.
+    const uint64_t Limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % Range);
+    uint32_t Draw;
+    do
+        Draw = Next32();
+    while (Draw >= Limit);
+    return static_cast<int32_t>(Draw % Range);
+}
+
+} // namespace qim

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a command of ours needs, or says how when not run as root.
+# Usage: deps.sh play|test
+set -euo pipefail
+
+packages=(build-essential cmake qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation)
+if [[ "${1:-play}" == test ]]; then
+    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xdotool imagemagick x11-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+((${#missing[@]} == 0)) && exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+else
+    echo "Some packages are missing. Run:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+fi

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite: the normal build, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzz run of the puzzle-file loader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+
+export CTEST_OUTPUT_ON_FAILURE=1
+
+echo "== build and test"
+cmake -S . -B build -DQIM_BUILD_TESTS=ON -DQIM_BUILD_BENCH=ON >/dev/null
+cmake --build build -j2
+ctest --test-dir build -j2
+
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQIM_SANITIZE=ON -DQIM_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j2
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan -j2 -LE e2e
+
+if command -v clang++ >/dev/null; then
+    echo "== fuzz the puzzle-file loader"
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DQIM_FUZZ=ON -DQIM_BUILD_TESTS=OFF \
+        -DQIM_BUILD_BENCH=OFF >/dev/null
+    cmake --build build-fuzz -j2 --target fuzz_puzzlefile
+    scripts/fuzz.sh build-fuzz
+fi
+echo "== all tests passed"

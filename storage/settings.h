@@ -9,6 +9,9 @@
 
 namespace qim {
 
+// The settings file's name; it lies in the program's folder.
+inline constexpr char SettingsFileBaseName[] = "Raruri.ini";
+
 inline constexpr int32_t DefaultColors[5] = {0, 8388608, 32896, 255, 65280};
 inline constexpr int16_t DefaultCellSize = 32;
 inline constexpr int16_t DefaultDifficulty = 10;
@@ -28,7 +31,9 @@ public:
 // hexadecimal; nothing when the text is anything else.
 std::optional<int32_t> ParseIniInteger(const std::string& Text);
 
-// Reads the six keys; a missing file, section, key or unreadable value gives the key's default.
+// Reads the six keys; a missing file, section, key or unreadable value gives the key's default. Only
+// the low 16 bits of the cell size and the difficulty count, read signed; a value below 1 for either
+// gives its default, and a colour keeps only its low 24 bits.
 TSettings LoadSettings(const QString& FileName);
 
 // Writes the six keys as decimal, keeping the file's other lines. Throws TSettingsError naming the file.

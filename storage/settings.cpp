@@ -1,0 +1,291 @@
+// The settings file: a small INI reader and writer of our own, and the six keys kept in it.
+//
+// The INI text is handled the way INI files traditionally are:
+// - a section starts at a line "[Name]"; a key line is "Name=Value"; a line whose first visible
+//   character is ";" is a comment; any other line is left alone;
+// - section and key names match without regard to letter case; spaces and tabs around a name and
+//   around a value do not count, but a space inside a value makes it no number;
+// - when a section or key appears twice, the first one counts, for reading and for writing;
+// - writing replaces the key's line (spelled our way) or adds it after the last key of its section,
+//   adding the section at the end when it is missing; every other line, comments and unknown keys
+//   included, is kept byte for byte, with its own line ending, and new lines take the file's first
+//   line ending ("\n" for a new file);
+// - the whole file is replaced at once, so a failed write leaves the old file as it was.
+#include "settings.h"
+
+#include "fileio.h"
+
+#include <QFileInfo>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace qim {
+
+namespace {
+
+struct TKey {
+    const char* Section;
+    const char* Name;
+};
+
+// In the order they are written; the colours are Colors[1..4].
+constexpr TKey ColorKeys[5] = {{}, {"Color", "BackGround"}, {"Color", "Board"}, {"Color", "Chip"}, {"Color", "Target"}};
+constexpr TKey CellSizeKey = {"Game", "BSize"};
+constexpr TKey DifficultyKey = {"Game", "Size"};
+
+std::string_view Trim(std::string_view Text)
+{
+    const auto First = Text.find_first_not_of(" \t");
+    if (First == std::string_view::npos)
+        return {};
+    return Text.substr(First, Text.find_last_not_of(" \t") - First + 1);
+}
+
+bool SameName(std::string_view A, std::string_view B)
+{
+    const auto Lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t I = 0; I < A.size(); ++I)
+        if (Lower(A[I]) != Lower(B[I]))
+            return false;
+    return true;
+}
+
+class TIniText {
+public:
+    explicit TIniText(const std::string& Text)
+    {
+        for (std::size_t Start = 0; Start < Text.size();) {
+            const auto End = Text.find('\n', Start);
+            const auto Next = End == std::string::npos ? Text.size() : End + 1;
+            Lines.push_back(Text.substr(Start, Next - Start));
+            Start = Next;
+        }
+        NewLine = !Lines.empty() && Lines[0].ends_with("\r\n") ? "\r\n" : "\n";
+    }
+
+    std::string Text() const
+    {
+        std::string Result;
+        for (const auto& Line : Lines)
+            Result += Line;
+        return Result;
+    }
+
+    // The key's value; the empty text when the section or the key is missing.
+    std::string Value(std::string_view Section, std::string_view Key) const
+    {
+        const auto Line = FindKey(Section, Key);
+        if (Line < 0)
+            return {};
+        std::string_view Name, Value;
+        SplitKeyLine(Line, Name, Value);
+        return std::string(Value);
+    }
+
+    void SetValue(std::string_view Section, std::string_view Key, const std::string& Value)
+    {
+        const std::string Entry = std::string(Key) + "=" + Value;
+        const int Header = FindSection(Section);
+        if (Header < 0) {
+            Insert(static_cast<int>(Lines.size()), "[" + std::string(Section) + "]");
+            Insert(static_cast<int>(Lines.size()), Entry);
+            return;
+        }
+        if (const int Line = FindKey(Section, Key); Line >= 0) {
+            const std::string_view Old = Lines[Line];
+            const auto Ending = Old.ends_with("\r\n") ? "\r\n" : Old.ends_with("\n") ? "\n" : "";
+            Lines[Line] = Entry + Ending;
+            return;
+        }
+        int After = Header;
+        for (int I = Header + 1, End = SectionEnd(Header); I < End; ++I) {
+            std::string_view Name, Value;
+            if (SplitKeyLine(I, Name, Value))
+                After = I;
+        }
+        Insert(After + 1, Entry);
+    }
+
+private:
+    std::vector<std::string> Lines; // each with its own line ending; the last may have none
+    std::string NewLine;
+
+    // The line without its ending (and without a byte order mark on the first line).
+    std::string_view Content(int I) const
+    {
+        std::string_view Line = Lines[I];
+        if (I == 0 && Line.starts_with("\xEF\xBB\xBF"))
+            Line.remove_prefix(3);
+        if (Line.ends_with('\n'))
+            Line.remove_suffix(1);
+        if (Line.ends_with('\r'))
+            Line.remove_suffix(1);
+        return Line;
+    }
+
+    bool IsSection(int I, std::string_view& Name) const
+    {
+        const auto Line = Trim(Content(I));
+        const auto Close = Line.find(']');
+        if (!Line.starts_with('[') || Close == std::string_view::npos)
+            return false;
+        Name = Trim(Line.substr(1, Close - 1));
+        return true;
+    }
+
+    bool SplitKeyLine(int I, std::string_view& Name, std::string_view& Value) const
+    {
+        std::string_view Section;
+        const auto Line = Trim(Content(I));
+        const auto Equals = Line.find('=');
+        if (Line.starts_with(';') || IsSection(I, Section) || Equals == std::string_view::npos)
+            return false;
+        Name = Trim(Line.substr(0, Equals));
+        Value = Trim(Line.substr(Equals + 1));
+        return true;
+    }
+
+    int FindSection(std::string_view Section) const
+    {
+        for (int I = 0; I < static_cast<int>(Lines.size()); ++I) {
+            std::string_view Name;
+            if (IsSection(I, Name) && SameName(Name, Section))
+                return I;
+        }
+        return -1;
+    }
+
+    int SectionEnd(int Header) const
+    {
+        int I = Header + 1;
+        for (std::string_view Name; I < static_cast<int>(Lines.size()) && !IsSection(I, Name);)
+            ++I;
+        return I;
+    }
+
+    int FindKey(std::string_view Section, std::string_view Key) const
+    {
+        const int Header = FindSection(Section);
+        if (Header < 0)
+            return -1;
+        for (int I = Header + 1, End = SectionEnd(Header); I < End; ++I) {
+            std::string_view Name, Value;
+            if (SplitKeyLine(I, Name, Value) && SameName(Name, Key))
+                return I;
+        }
+        return -1;
+    }
+
+    void Insert(int At, const std::string& Line)
+    {
+        if (At > 0 && !Lines[At - 1].ends_with('\n'))
+            Lines[At - 1] += NewLine;
+        Lines.insert(Lines.begin() + At, Line + NewLine);
+    }
+};
+
+int32_t ReadInteger(const TIniText& Ini, const TKey& Key, int32_t Default)
+{
+    return ParseIniInteger(Ini.Value(Key.Section, Key.Name)).value_or(Default);
+}
+
+// The cell size and the difficulty are 16-bit numbers; a value that wraps below 1 would stall drawing
+// (cell size) or the generator (difficulty), so it gives the default instead.
+int16_t ReadCount(const TIniText& Ini, const TKey& Key, int16_t Default)
+{
+    const auto Value = static_cast<int16_t>(static_cast<uint16_t>(ReadInteger(Ini, Key, Default) & 0xFFFF));
+    return Value >= 1 ? Value : Default;
+}
+
+} // namespace
+
+std::optional<int32_t> ParseIniInteger(const std::string& Text)
+{
+    std::string_view T = Text;
+    std::string Hex;
+    if (T.size() > 2 && T[0] == '0' && (T[1] == 'x' || T[1] == 'X')) {
+        Hex = "$" + Text.substr(2);
+        T = Hex;
+    }
+    if (T.starts_with('$')) {
+        T.remove_prefix(1);
+        if (T.empty())
+            return std::nullopt;
+        uint64_t Value = 0;
+        for (const char C : T) {
+            int Digit;
+            if (C >= '0' && C <= '9')
+                Digit = C - '0';
+            else if (C >= 'a' && C <= 'f')
+                Digit = C - 'a' + 10;
+            else if (C >= 'A' && C <= 'F')
+                Digit = C - 'A' + 10;
+            else
+                return std::nullopt;
+            Value = Value * 16 + Digit;
+            if (Value > 0xFFFFFFFFu)
+                return std::nullopt;
+        }
+        return static_cast<int32_t>(static_cast<uint32_t>(Value));
+    }
+
+    const bool Negative = T.starts_with('-');
+    if (Negative || T.starts_with('+'))
+        T.remove_prefix(1);
+    if (T.empty())
+        return std::nullopt;
+    const int64_t Limit = Negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
+    int64_t Value = 0;
+    for (const char C : T) {
+        if (C < '0' || C > '9')
+            return std::nullopt;
+        Value = Value * 10 + (C - '0');
+        if (Value > Limit)
+            return std::nullopt;
+    }
+    return static_cast<int32_t>(Negative ? -Value : Value);
+}
+
+TSettings LoadSettings(const QString& FileName)
+{
+    QByteArray Bytes;
+    if (ReadFileBytes(FileName, -1, Bytes))
+        Bytes.clear();
+    const TIniText Ini(Bytes.toStdString());
+
+    TSettings S;
+    for (int I = 1; I <= 4; ++I)
+        S.Colors[I] = ReadInteger(Ini, ColorKeys[I], DefaultColors[I]) & 0xFFFFFF;
+    S.CellSize = ReadCount(Ini, CellSizeKey, DefaultCellSize);
+    S.Difficulty = ReadCount(Ini, DifficultyKey, DefaultDifficulty);
+    return S;
+}
+
+void SaveSettings(const TSettings& S, const QString& FileName)
+{
+    const auto Fail = [&](const QString& Reason) {
+        throw TSettingsError(QStringLiteral("Cannot write the settings file \"%1\": %2.")
+                                 .arg(ShownFileName(QFileInfo(FileName).absoluteFilePath()), Reason)
+                                 .toStdString());
+    };
+
+    // The file's other lines are kept, so a file that exists but cannot be read is not overwritten.
+    QByteArray Bytes;
+    if (QFileInfo::exists(FileName))
+        if (const auto Failure = ReadFileBytes(FileName, -1, Bytes))
+            Fail(*Failure);
+
+    TIniText Ini(Bytes.toStdString());
+    for (int I = 1; I <= 4; ++I)
+        Ini.SetValue(ColorKeys[I].Section, ColorKeys[I].Name, std::to_string(S.Colors[I]));
+    Ini.SetValue(CellSizeKey.Section, CellSizeKey.Name, std::to_string(S.CellSize));
+    Ini.SetValue(DifficultyKey.Section, DifficultyKey.Name, std::to_string(S.Difficulty));
+
+    if (const auto Failure = ReplaceFileBytes(FileName, QByteArray::fromStdString(Ini.Text())))
+        Fail(*Failure);
+}
+
+} // namespace qim

@@ -14,8 +14,6 @@ namespace {
 // served by the few causes that can be told apart by looking at the file and its folder.
 QString DescribeOpenFailure(const QFileDevice& File, const QString& FileName, bool ForWriting)
 {
-    if (FileName.isEmpty())
-        return QStringLiteral("invalid file name");
     const QFileInfo Info(FileName);
     const QFileInfo Folder(Info.absolutePath());
     if (!Folder.isDir())
@@ -33,9 +31,27 @@ QString DescribeOpenFailure(const QFileDevice& File, const QString& FileName, bo
 
 QString DescribeWriteFailure(const QFileDevice& File)
 {
-    if (File.error() == QFileDevice::ResourceError)
+    switch (File.error()) {
+    case QFileDevice::ResourceError:
         return QStringLiteral("disk full");
-    return QStringLiteral("write error (%1)").arg(File.errorString());
+    case QFileDevice::NoError:
+        return QStringLiteral("write error");
+    default:
+        return QStringLiteral("write error (%1)").arg(File.errorString());
+    }
+}
+
+// Qt hands back a short count without an error when the system wrote only part of the data; asking
+// again for the rest brings out the system's reason.
+bool WriteAll(QFileDevice& File, const QByteArray& Bytes)
+{
+    for (qint64 Done = 0; Done < Bytes.size();) {
+        const qint64 Written = File.write(Bytes.constData() + Done, Bytes.size() - Done);
+        if (Written <= 0)
+            return false;
+        Done += Written;
+    }
+    return true;
 }
 
 } // namespace
@@ -45,6 +61,8 @@ QString ShownFileName(const QString& FileName) { return QDir::toNativeSeparators
 std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& Bytes)
 {
     Bytes.clear();
+    if (FileName.isEmpty())
+        return QStringLiteral("invalid file name");
     QFile File(FileName);
     if (!File.open(QIODevice::ReadOnly))
         return DescribeOpenFailure(File, FileName, false);
@@ -63,14 +81,17 @@ std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, Q
 
 std::optional<QString> ReplaceFileBytes(const QString& FileName, const QByteArray& Bytes)
 {
+    if (FileName.isEmpty())
+        return QStringLiteral("invalid file name");
+    // Unbuffered, so that the system's reason for a short write reaches us rather than Qt's buffer.
     QSaveFile File(FileName);
-    if (!File.open(QIODevice::WriteOnly))
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return DescribeOpenFailure(File, FileName, true);
 
     // QSaveFile::commit() can succeed after a write that the disk refused and leave an empty file, so
     // every step is checked here and the temporary file dropped at the first failure.
     std::optional<QString> Failure;
-    if (File.write(Bytes) != Bytes.size() || !File.flush())
+    if (!WriteAll(File, Bytes) || !File.flush())
         Failure = DescribeWriteFailure(File);
     else if (File.size() != Bytes.size())
         Failure = QStringLiteral("write error (the file came out %1 bytes long instead of %2)")

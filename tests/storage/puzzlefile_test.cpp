@@ -1,0 +1,394 @@
+// Tests of the puzzle file: its exact layout, round trips, refused files and failed saves.
+#include "childprocess.h"
+#include "generator.h"
+#include "puzzlefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qim {
+namespace {
+
+struct TQuietView : TGeneratorView {
+    void CellChanged(int, int) override {}
+};
+
+std::unique_ptr<TPuzzle> NewPuzzle() { return std::make_unique<TPuzzle>(); }
+
+// A generated puzzle with the first MovesPlayed moves of its solution made.
+std::unique_ptr<TPuzzle> Generated(uint64_t Seed, int Difficulty, int MovesPlayed)
+{
+    auto P = NewPuzzle();
+    TRandom Rng(Seed);
+    TQuietView View;
+    GeneratePuzzle(*P, Rng, View, {20, 15}, Difficulty);
+    for (int I = 1; I <= MovesPlayed && I <= P->SolutionLength; ++I) {
+        const TMove M = P->Solution[I];
+        P->History[++P->MoveCount] = M;
+        DoJump(*P, View, UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To));
+    }
+    return P;
+}
+
+// Every field and every array entry, including those outside the playable area and past the counts.
+bool Identical(const TPuzzle& A, const TPuzzle& B)
+{
+    return std::memcmp(A.Board, B.Board, sizeof A.Board) == 0 && A.BoardWidth == B.BoardWidth &&
+           A.BoardHeight == B.BoardHeight && A.BoardCellCount == B.BoardCellCount &&
+           std::memcmp(A.Solution, B.Solution, sizeof A.Solution) == 0 && A.SolutionLength == B.SolutionLength &&
+           std::memcmp(A.History, B.History, sizeof A.History) == 0 && A.MoveCount == B.MoveCount &&
+           A.Selected == B.Selected && A.SelX == B.SelX && A.SelY == B.SelY;
+}
+
+// What the file holds: the playable area, the solution and the moves made.
+void ExpectSameGame(const TPuzzle& A, const TPuzzle& B)
+{
+    ASSERT_EQ(A.BoardWidth, B.BoardWidth);
+    ASSERT_EQ(A.BoardHeight, B.BoardHeight);
+    for (int Y = 1; Y <= A.BoardHeight; ++Y)
+        for (int X = 1; X <= A.BoardWidth; ++X)
+            ASSERT_EQ(A.Board[X][Y], B.Board[X][Y]) << "column " << X << ", row " << Y;
+    ASSERT_EQ(A.SolutionLength, B.SolutionLength);
+    for (int I = 1; I <= A.SolutionLength; ++I)
+        ASSERT_EQ(A.Solution[I], B.Solution[I]) << "solution move " << I;
+    ASSERT_EQ(A.MoveCount, B.MoveCount);
+    for (int I = 1; I <= A.MoveCount; ++I)
+        ASSERT_EQ(A.History[I], B.History[I]) << "move made " << I;
+}
+
+std::string Saved(const TPuzzle& P)
+{
+    std::ostringstream Out;
+    SavePuzzle(P, Out);
+    return Out.str();
+}
+
+std::string Words(std::initializer_list<int> Values)
+{
+    std::string Bytes;
+    for (const int V : Values) {
+        Bytes += static_cast<char>(V & 0xFF);
+        Bytes += static_cast<char>((V >> 8) & 0xFF);
+    }
+    return Bytes;
+}
+
+// A small sound puzzle after its one move: the row chip, chip, hole became hole, hole, chip.
+const std::string OneMoveMade = Words({3, 1, 1, 1, 2, 1, 257, 769, 1, 257, 769});
+
+void WriteBytes(const QString& FileName, const std::string& Bytes)
+{
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write(Bytes.data(), static_cast<qint64>(Bytes.size())), static_cast<qint64>(Bytes.size()));
+}
+
+std::string ReadBytes(const QString& FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return File.readAll().toStdString();
+}
+
+std::string OpenMessage(const QString& FileName, const std::string& Reason)
+{
+    return "Cannot open the puzzle file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\": " + Reason +
+           ".";
+}
+
+std::string SaveMessage(const QString& FileName, const std::string& Reason)
+{
+    return "Cannot save the puzzle file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\": " + Reason +
+           ".";
+}
+
+// The message of the TPuzzleFileError that Action throws; "<no error>" when it throws none.
+template <typename F> std::string ErrorOf(F&& Action)
+{
+    try {
+        Action();
+    } catch (const TPuzzleFileError& E) {
+        return E.what();
+    }
+    return "<no error>";
+}
+
+TEST(PuzzleFile, SmallExampleIsWrittenByteForByte)
+{
+    auto P = NewPuzzle();
+    P->BoardWidth = 3;
+    P->BoardHeight = 1;
+    P->Board[1][1] = CellChip;
+    P->Board[2][1] = CellChip;
+    P->Board[3][1] = CellHole;
+    P->SolutionLength = 1;
+    P->Solution[1] = {PackPos(1, 1), PackPos(3, 1)};
+    const std::string Expected = {3, 0, 1, 0, 2, 0, 2, 0, 1, 0, 1, 0, 1, 1, 1, 3, 0, 0};
+    EXPECT_EQ(Saved(*P), Expected);
+
+    auto Loaded = NewPuzzle();
+    std::istringstream In(Expected);
+    LoadPuzzle(*Loaded, In);
+    ExpectSameGame(*Loaded, *P);
+}
+
+struct TRoundTrip {
+    uint64_t Seed;
+    int Difficulty;
+    int MovesPlayed; // more than the solution has: the puzzle is solved
+};
+
+class PuzzleFileRoundTrip : public testing::TestWithParam<TRoundTrip> {};
+
+TEST_P(PuzzleFileRoundTrip, SaveOpenSaveGivesTheSameGameAndBytes)
+{
+    const auto [Seed, Difficulty, MovesPlayed] = GetParam();
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    const auto P = Generated(Seed, Difficulty, MovesPlayed);
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("round.QIM");
+    SavePuzzleFile(*P, FileName);
+    const std::string First = ReadBytes(FileName);
+    EXPECT_EQ(First.size(),
+              2u * (4 + P->BoardWidth * P->BoardHeight + 2 * P->SolutionLength + 2 * P->MoveCount));
+
+    auto Loaded = NewPuzzle();
+    LoadPuzzleFile(*Loaded, FileName);
+    ExpectSameGame(*Loaded, *P);
+    SavePuzzleFile(*Loaded, FileName);
+    EXPECT_EQ(ReadBytes(FileName), First);
+
+    if (P->MoveCount == 0) {
+        EXPECT_EQ(First.substr(First.size() - 2), std::string(2, '\0')) << "a new puzzle ends with the count 0";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Puzzles, PuzzleFileRoundTrip,
+                         testing::Values(TRoundTrip{1, 10, 0}, TRoundTrip{2, 4, 3}, TRoundTrip{3, 30, 1000},
+                                         TRoundTrip{4, 1, 0}));
+
+// The largest puzzle the state can hold: every limit reached, and the file read no further than it needs.
+TEST(PuzzleFile, LargestPuzzleOpensAndLaterBytesAreIgnored)
+{
+    auto P = NewPuzzle();
+    P->BoardWidth = BoardColumns;
+    P->BoardHeight = BoardRows;
+    for (int X = 1; X <= BoardColumns; ++X)
+        for (int Y = 1; Y <= BoardRows; ++Y)
+            P->Board[X][Y] = static_cast<int16_t>((X + Y) % 3);
+    P->SolutionLength = P->MoveCount = MoveCapacity;
+    for (int I = 1; I <= MoveCapacity; ++I)
+        P->Solution[I] = P->History[I] = {PackPos(BoardColumns, BoardRows), PackPos(BoardColumns - 2, BoardRows)};
+
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("largest.QIM");
+    WriteBytes(FileName, Saved(*P) + "trailing bytes");
+    auto Loaded = NewPuzzle();
+    LoadPuzzleFile(*Loaded, FileName);
+    ExpectSameGame(*Loaded, *P);
+}
+
+TEST(PuzzleFile, OpeningKeepsCellsOutsideTheBoardAndClearsMarks)
+{
+    auto P = Generated(7, 10, 0);
+    for (int X = 1; X <= BoardColumns; ++X)
+        for (int Y = 1; Y <= BoardRows; ++Y)
+            P->Board[X][Y] = CellChip;
+    // Row 1: marked chip, marked hole, hole.
+    std::istringstream In(Words({3, 1, 3, 4, 1, 0, 0}));
+    LoadPuzzle(*P, In);
+    EXPECT_EQ(P->Board[1][1], CellChip);
+    EXPECT_EQ(P->Board[2][1], CellHole);
+    EXPECT_EQ(P->Board[3][1], CellHole);
+    EXPECT_EQ(P->Board[4][1], CellChip) << "outside the new board";
+    EXPECT_EQ(P->Board[1][2], CellChip) << "outside the new board";
+    EXPECT_EQ(P->Board[BoardColumns][BoardRows], CellChip) << "outside the new board";
+}
+
+struct TBadFile {
+    const char* Name;
+    std::string Bytes;
+    std::string Reason;
+};
+
+// Words of OneMoveMade: 0 width, 1 height, 2-4 cells, 5 SolutionLength, 6-7 solution, 8 MoveCount, 9-10 history.
+std::string Patched(std::initializer_list<std::pair<int, int>> Changes)
+{
+    std::string Bytes = OneMoveMade;
+    for (const auto& [Word, Value] : Changes)
+        Bytes.replace(2 * Word, 2, Words({Value}));
+    return Bytes;
+}
+
+std::vector<TBadFile> BadFiles()
+{
+    const std::string ShortRead = "read beyond the end of the file";
+    const std::string Invalid = "not a valid puzzle file: ";
+    std::vector<TBadFile> Cases = {
+        {"5 bytes", OneMoveMade.substr(0, 5), ShortRead},
+        {"width 65", Patched({{0, 65}}), Invalid + "the board is 65 columns wide, where 1 to 64 are possible"},
+        {"width 0", Patched({{0, 0}}), Invalid + "the board is 0 columns wide, where 1 to 64 are possible"},
+        {"height 0", Patched({{1, 0}}), Invalid + "the board is 0 rows high, where 1 to 49 are possible"},
+        {"height 50", Patched({{1, 50}}), Invalid + "the board is 50 rows high, where 1 to 49 are possible"},
+        {"cell code 7", Patched({{3, 7}}), Invalid + "the cell at column 2, row 1 holds the code 7, where 0 to 4 are possible"},
+        {"cell code -1", Patched({{4, -1}}), Invalid + "the cell at column 3, row 1 holds the code -1, where 0 to 4 are possible"},
+        {"negative solution length", Patched({{5, -1}}), Invalid + "the solution has -1 moves, where 0 to 3023 are possible"},
+        {"solution length 3024", Patched({{5, 3024}}), Invalid + "the solution has 3024 moves, where 0 to 3023 are possible"},
+        {"MoveCount above SolutionLength", Patched({{8, 2}}) + Words({257, 769}),
+         Invalid + "2 moves are recorded as made, where 0 to the solution's 1 are possible"},
+        {"negative MoveCount", Patched({{8, -1}}), Invalid + "-1 moves are recorded as made, where 0 to the solution's 1 are possible"},
+        {"solution move landing off the board", Patched({{7, PackPos(3, 3)}}),
+         Invalid + "move 1 of the solution ends at column 3, row 3, outside the 3 x 1 board"},
+        {"move made starting off the board", Patched({{9, PackPos(0, 1)}}),
+         Invalid + "move 1 of the moves made starts at column 0, row 1, outside the 3 x 1 board"},
+        {"move that is not a jump", Patched({{10, PackPos(2, 1)}}),
+         Invalid + "move 1 of the moves made, from column 1, row 1 to column 2, row 1, is not a jump over one cell"},
+        {"move onto its own cell", Patched({{6, PackPos(3, 1)}}),
+         Invalid + "move 1 of the solution, from column 3, row 1 to column 3, row 1, is not a jump over one cell"},
+    };
+    // Cut at every byte: inside and between every field.
+    for (std::size_t Length = 0; Length < OneMoveMade.size(); ++Length)
+        Cases.push_back({"cut", OneMoveMade.substr(0, Length), ShortRead});
+    return Cases;
+}
+
+TEST(PuzzleFile, BadFilesAreRefusedAndThePreviousPuzzleStays)
+{
+    {
+        std::istringstream In(OneMoveMade);
+        auto Sound = NewPuzzle();
+        ASSERT_NO_THROW(LoadPuzzle(*Sound, In)) << "the base of the bad files must be sound";
+    }
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("bad.QIM");
+    const auto Previous = Generated(11, 10, 2);
+    for (const auto& Case : BadFiles()) {
+        SCOPED_TRACE(std::string(Case.Name) + ", " + std::to_string(Case.Bytes.size()) + " bytes");
+        WriteBytes(FileName, Case.Bytes);
+        auto P = std::make_unique<TPuzzle>(*Previous);
+        EXPECT_EQ(ErrorOf([&] { LoadPuzzleFile(*P, FileName); }), OpenMessage(FileName, Case.Reason));
+        EXPECT_TRUE(Identical(*P, *Previous));
+    }
+}
+
+TEST(PuzzleFile, StreamErrorsSayWhatIsWrong)
+{
+    auto P = NewPuzzle();
+    std::istringstream Short(OneMoveMade.substr(0, 5));
+    EXPECT_EQ(ErrorOf([&] { LoadPuzzle(*P, Short); }), "Cannot read the puzzle: read beyond the end of the file.");
+
+    P->BoardWidth = 65;
+    P->BoardHeight = 1;
+    std::ostringstream Out;
+    EXPECT_EQ(ErrorOf([&] { SavePuzzle(*P, Out); }),
+              "Cannot write the puzzle: the puzzle in play cannot be stored: the board is 65 columns wide, where 1 "
+              "to 64 are possible.");
+    EXPECT_TRUE(Out.str().empty());
+}
+
+// The folder is open to all, so that a child running as "nobody" can reach the files in it.
+std::unique_ptr<QTemporaryDir> SharedFolder()
+{
+    auto Dir = std::make_unique<QTemporaryDir>();
+    QFile::setPermissions(Dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                           QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                           QFileDevice::ExeGroup);
+    return Dir;
+}
+
+TEST(PuzzleFile, FailedOpensNameTheFileAndTheCause)
+{
+    auto Dir = SharedFolder();
+    const QString Plain = Dir->filePath("plain.QIM");
+    WriteBytes(Plain, OneMoveMade);
+    const QString Locked = Dir->filePath("locked.QIM");
+    WriteBytes(Locked, OneMoveMade);
+    QFile::setPermissions(Locked, {});
+
+    struct TCase {
+        QString FileName;
+        std::string Reason;
+        bool Unprivileged;
+    };
+    const TCase Cases[] = {
+        {Dir->filePath("missing.QIM"), "file not found", false},
+        {Dir->filePath("no folder/x.QIM"), "invalid file name, or the folder does not exist", false},
+        {Plain + "/x.QIM", "invalid file name, or the folder does not exist", false},
+        {Dir->path(), "the name is that of a folder, not of a file", false},
+        {"", "invalid file name", false},
+        {Locked, "access denied", true},
+    };
+    const auto Previous = Generated(12, 10, 1);
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.FileName.toStdString());
+        EXPECT_TRUE(test::RunInChild({.Unprivileged = Case.Unprivileged}, [&] {
+            auto P = std::make_unique<TPuzzle>(*Previous);
+            const std::string Message = ErrorOf([&] { LoadPuzzleFile(*P, Case.FileName); });
+            if (Message != OpenMessage(Case.FileName, Case.Reason))
+                std::fprintf(stderr, "message: %s\n", Message.c_str());
+            return Message == OpenMessage(Case.FileName, Case.Reason) && Identical(*P, *Previous);
+        }));
+    }
+}
+
+TEST(PuzzleFile, ReadOnlyFileOpens)
+{
+    auto Dir = SharedFolder();
+    const QString FileName = Dir->filePath("readonly.QIM");
+    WriteBytes(FileName, OneMoveMade);
+    QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_TRUE(test::RunInChild({.Unprivileged = true}, [&] {
+        auto P = NewPuzzle();
+        LoadPuzzleFile(*P, FileName);
+        return P->BoardWidth == 3 && P->MoveCount == 1 && P->Board[3][1] == CellChip;
+    }));
+}
+
+TEST(PuzzleFile, FailedSaveLeavesThePreviousFileAsItWas)
+{
+    auto Dir = SharedFolder();
+    const QString Plain = Dir->filePath("plain.QIM");
+    WriteBytes(Plain, OneMoveMade);
+
+    // A whole 64 x 49 board is over 6000 bytes, well past the write limit below.
+    auto Big = NewPuzzle();
+    Big->BoardWidth = BoardColumns;
+    Big->BoardHeight = BoardRows;
+
+    struct TCase {
+        const char* Name;
+        QString FileName;
+        test::TChildLimits Limits;
+        std::string Reason;
+    };
+    const TCase Cases[] = {
+        {"folder is a file", Plain + "/x.QIM", {}, "invalid file name, or the folder does not exist"},
+        {"name is a folder", Dir->path(), {}, "the name is that of a folder, not of a file"},
+        {"folder may not be written", Plain, {.Unprivileged = true}, "access denied"},
+        {"write limit", Plain, {.FileSizeLimit = 1024}, "write error (File too large)"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        EXPECT_TRUE(test::RunInChild(Case.Limits, [&] {
+            const std::string Message = ErrorOf([&] { SavePuzzleFile(*Big, Case.FileName); });
+            if (Message != SaveMessage(Case.FileName, Case.Reason))
+                std::fprintf(stderr, "message: %s\n", Message.c_str());
+            return Message == SaveMessage(Case.FileName, Case.Reason);
+        }));
+        EXPECT_EQ(ReadBytes(Plain), OneMoveMade);
+        EXPECT_EQ(QDir(Dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain.QIM"})
+            << "no temporary file left behind";
+    }
+}
+
+} // namespace
+} // namespace qim

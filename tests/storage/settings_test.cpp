@@ -1,0 +1,229 @@
+// Tests of the settings file: how values are read, what is written, and what is kept.
+#include "childprocess.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qim {
+namespace {
+
+void WriteText(const QString& FileName, const std::string& Text)
+{
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    ASSERT_EQ(File.write(Text.data(), static_cast<qint64>(Text.size())), static_cast<qint64>(Text.size()));
+}
+
+std::string ReadText(const QString& FileName)
+{
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return File.readAll().toStdString();
+}
+
+TEST(Settings, ValuesAreReadByTheIntegerRule)
+{
+    struct TCase {
+        const char* Key; // "BackGround", "BSize" or "Size"
+        std::string Text;
+        int32_t Expected;
+    };
+    const TCase Cases[] = {
+        {"BackGround", "0xFF", 255},
+        {"BackGround", "0XfF", 255},
+        {"BackGround", "$FF", 255},
+        {"BackGround", "$ff", 255},
+        {"BackGround", "0x1", 1},
+        {"BackGround", "16711680", 0xFF0000},
+        {"BackGround", "+7", 7},
+        {"BackGround", "0x", DefaultColors[1]},
+        {"BackGround", "$", DefaultColors[1]},
+        {"BackGround", "-0xFF", DefaultColors[1]},
+        {"BackGround", "$FG", DefaultColors[1]},
+        {"BackGround", "2147483647", 0xFFFFFF},
+        {"BackGround", "2147483648", DefaultColors[1]},
+        {"BackGround", "-2147483648", 0},
+        {"BackGround", "-2147483649", DefaultColors[1]},
+        {"BackGround", "$FFFFFFFF", 0xFFFFFF},
+        {"BackGround", "$0000000012", 0x12},
+        {"BackGround", "$100000000", DefaultColors[1]},
+        {"BackGround", "99999999999", DefaultColors[1]},
+        {"BackGround", "-1", 0xFFFFFF},
+        {"BackGround", "$12345678", 0x345678},
+        {"BSize", "abc", 32},
+        {"BSize", "", 32},
+        {"BSize", "12x", 32},
+        {"BSize", "1 2", 32},
+        {"BSize", "1,2", 32},
+        {"BSize", "  12  ", 12},
+        {"BSize", "-", 32},
+        {"BSize", "65560", 24},
+        {"BSize", "65535", 32},
+        {"BSize", "32768", 32},
+        {"BSize", "0", 32},
+        {"Size", "500", 500},
+        {"Size", "65541", 5},
+        {"Size", "-3", 10},
+        {"Size", "0", 10},
+        {"Size", "$10004", 4},
+    };
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("Raruri.ini");
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Key) + "=" + Case.Text);
+        const std::string Section = std::string(Case.Key) == "BackGround" ? "Color" : "Game";
+        WriteText(FileName, "[" + Section + "]\n" + Case.Key + "=" + Case.Text + "\n");
+        const TSettings S = LoadSettings(FileName);
+        const int32_t Got = std::string(Case.Key) == "BackGround" ? S.Colors[1]
+                            : std::string(Case.Key) == "BSize"    ? S.CellSize
+                                                                  : S.Difficulty;
+        EXPECT_EQ(Got, Case.Expected);
+    }
+}
+
+TEST(Settings, NoFileGivesDefaultsAndSavingCreatesAllSixKeys)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("Raruri.ini");
+    const TSettings S = LoadSettings(FileName);
+    EXPECT_EQ(S.Colors[1], 8388608);
+    EXPECT_EQ(S.Colors[2], 32896);
+    EXPECT_EQ(S.Colors[3], 255);
+    EXPECT_EQ(S.Colors[4], 65280);
+    EXPECT_EQ(S.CellSize, 32);
+    EXPECT_EQ(S.Difficulty, 10);
+
+    SaveSettings(S, FileName);
+    EXPECT_EQ(ReadText(FileName), "[Color]\nBackGround=8388608\nBoard=32896\nChip=255\nTarget=65280\n"
+                                  "[Game]\nBSize=32\nSize=10\n");
+}
+
+TEST(Settings, SavedValuesAreFoundAgain)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("Raruri.ini");
+    TSettings S;
+    S.Colors[1] = 0x123456;
+    S.Colors[2] = 0;
+    S.Colors[3] = 0xFFFFFF;
+    S.Colors[4] = 77;
+    S.CellSize = 8;
+    S.Difficulty = 108;
+    SaveSettings(S, FileName);
+    const TSettings Again = LoadSettings(FileName);
+    for (int I = 1; I <= 4; ++I)
+        EXPECT_EQ(Again.Colors[I], S.Colors[I]) << "colour " << I;
+    EXPECT_EQ(Again.CellSize, 8);
+    EXPECT_EQ(Again.Difficulty, 108);
+}
+
+// A hand-edited file: names in other letter cases, spaces, comments, keys and sections of others,
+// Windows line endings, a repeated key, and no line ending at the very end.
+TEST(Settings, NamesMatchInAnyCaseAndOtherLinesAreKept)
+{
+    const std::string Edited = "; colours of the board\r\n"
+                               "[color]\r\n"
+                               "  background = 0xFF  \r\n"
+                               "Remark=keep me\r\n"
+                               "CHIP=12x\r\n"
+                               "\r\n"
+                               "[Other]\r\n"
+                               "BSize=3\r\n"
+                               "[GAME]\r\n"
+                               "bsize=20\r\n"
+                               "BSize=30\r\n"
+                               ";Size=7\r\n"
+                               "Extra";
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("Raruri.ini");
+    WriteText(FileName, Edited);
+
+    const TSettings S = LoadSettings(FileName);
+    EXPECT_EQ(S.Colors[1], 255);
+    EXPECT_EQ(S.Colors[3], 255) << "12x is no number: the default";
+    EXPECT_EQ(S.CellSize, 20) << "the first of two keys counts, and not the one of another section";
+    EXPECT_EQ(S.Difficulty, 10) << "a commented-out key does not count";
+
+    TSettings Changed = S;
+    Changed.Colors[2] = 1;
+    Changed.Difficulty = 40;
+    SaveSettings(Changed, FileName);
+    EXPECT_EQ(ReadText(FileName), "; colours of the board\r\n"
+                                  "[color]\r\n"
+                                  "BackGround=255\r\n"
+                                  "Remark=keep me\r\n"
+                                  "Chip=255\r\n"
+                                  "Board=1\r\n"
+                                  "Target=65280\r\n"
+                                  "\r\n"
+                                  "[Other]\r\n"
+                                  "BSize=3\r\n"
+                                  "[GAME]\r\n"
+                                  "BSize=20\r\n"
+                                  "BSize=30\r\n"
+                                  "Size=40\r\n"
+                                  ";Size=7\r\n"
+                                  "Extra");
+}
+
+TEST(Settings, FailedWriteNamesTheFileAndKeepsTheOldOne)
+{
+    QTemporaryDir Dir;
+    const QString Plain = Dir.filePath("plain");
+    WriteText(Plain, "not a folder");
+    const QString InsideAFile = Plain + "/Raruri.ini";
+    try {
+        SaveSettings(TSettings{}, InsideAFile);
+        ADD_FAILURE() << "no error";
+    } catch (const TSettingsError& E) {
+        EXPECT_EQ(std::string(E.what()), "Cannot write the settings file \"" +
+                                             QDir::toNativeSeparators(InsideAFile).toStdString() +
+                                             "\": invalid file name, or the folder does not exist.");
+    }
+    EXPECT_EQ(ReadText(Plain), "not a folder");
+
+    // A write cut short by the file size limit leaves the old settings whole.
+    const QString FileName = Dir.filePath("Raruri.ini");
+    const std::string Old = "; mine\n[Game]\nSize=7\n";
+    WriteText(FileName, Old);
+    EXPECT_TRUE(test::RunInChild({.FileSizeLimit = 16}, [&] {
+        try {
+            SaveSettings(TSettings{}, FileName);
+        } catch (const TSettingsError& E) {
+            return std::string(E.what()).starts_with("Cannot write the settings file \"" +
+                                                     QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath())
+                                                         .toStdString() +
+                                                     "\": write error");
+        }
+        return false;
+    }));
+    EXPECT_EQ(ReadText(FileName), Old);
+}
+
+TEST(Settings, RelativeNameIsShownAsFullPath)
+{
+    QTemporaryDir Dir;
+    const QString Plain = Dir.filePath("plain");
+    WriteText(Plain, "x");
+    const QString Saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+    std::string Message;
+    try {
+        SaveSettings(TSettings{}, "plain/Raruri.ini");
+    } catch (const TSettingsError& E) {
+        Message = E.what();
+    }
+    QDir::setCurrent(Saved);
+    EXPECT_NE(Message.find(QDir::toNativeSeparators(Plain + "/Raruri.ini").toStdString()), std::string::npos)
+        << Message;
+}
+
+} // namespace
+} // namespace qim

@@ -60,7 +60,7 @@ TEST(CursorPicture, PacksBlackWhiteAndTransparentLeftmostPixelInLowestBit)
     Expected.Mask[1] = 0x01; // column 8 white
     Expected.Bits[3] = 0x80; // column 31 black
     Expected.Mask[3] = 0x80;
-    Expected.Mask[4] = 0x01; // row 1 starts 4 bytes on
+    Expected.Mask[4] = 0x01;   // row 1 starts 4 bytes on
     Expected.Mask[124] = 0x01; // last row: column 0 white, column 31 black
     Expected.Bits[127] = 0x80;
     Expected.Mask[127] = 0x80;

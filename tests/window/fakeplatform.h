@@ -1,0 +1,89 @@
+// A scripted desktop for window tests: answers are queued, questions and messages recorded, and any
+// question without a queued answer fails the test.
+#pragma once
+
+#include "platform.h"
+
+#include <QStringList>
+#include <deque>
+#include <gtest/gtest.h>
+
+namespace qim::test {
+
+class TFakePlatform final : public TPlatform {
+public:
+    QString Folder;
+    uint64_t Seed = 12345;
+    QSize Screen{1024, 768};
+
+    std::deque<bool> Answers;                       // Yes/No and OK/Cancel
+    std::deque<std::optional<QString>> FileNames;   // open and save dialogs
+    std::deque<std::optional<QColor>> ColorChoices; // colour dialog
+    std::deque<TDifficultyOutcome> Difficulties;    // difficulty dialog
+
+    QStringList Questions;
+    QStringList Errors;
+    QStringList DialogTitles;
+    QColor LastColorOffered;
+    int LastDifficultyPosition = 0;
+    int LastDifficultyMaximum = 0;
+    QString HelpFileShown, HelpTopicShown;
+    int AboutShown = 0;
+
+    QString ProgramFolder() override { return Folder; }
+    uint64_t TimeOfDaySeed() override { return Seed; }
+    QSize ScreenSize() override { return Screen; }
+
+    bool AskYesNo(QWidget*, const QString& Text) override { return Answer(Text); }
+    bool AskOkCancel(QWidget*, const QString& Text) override { return Answer(Text); }
+    void ShowError(QWidget*, const QString& Text) override { Errors << Text; }
+
+    std::optional<QString> OpenFileName(QWidget*, const TFileDialogSpec& Spec) override { return FileName(Spec); }
+    std::optional<QString> SaveFileName(QWidget*, const TFileDialogSpec& Spec) override { return FileName(Spec); }
+
+    std::optional<QColor> ChooseColor(QWidget*, const QColor& Current) override
+    {
+        LastColorOffered = Current;
+        return Take(ColorChoices, "colour dialog", std::optional<QColor>{});
+    }
+
+    TDifficultyOutcome AskDifficulty(QWidget*, int Position, int Maximum) override
+    {
+        LastDifficultyPosition = Position;
+        LastDifficultyMaximum = Maximum;
+        return Take(Difficulties, "difficulty dialog", TDifficultyOutcome{Position, false});
+    }
+
+    void ShowHelp(QWidget*, const QString& HelpFile, const QString& Topic) override
+    {
+        HelpFileShown = HelpFile;
+        HelpTopicShown = Topic;
+    }
+    void ShowAbout(QWidget*) override { ++AboutShown; }
+
+private:
+    bool Answer(const QString& Text)
+    {
+        Questions << Text;
+        return Take(Answers, qPrintable(Text), false);
+    }
+
+    std::optional<QString> FileName(const TFileDialogSpec& Spec)
+    {
+        DialogTitles << Spec.Title;
+        return Take(FileNames, qPrintable(Spec.Title), std::optional<QString>{});
+    }
+
+    template <typename T> static T Take(std::deque<T>& Queue, const char* What, T Fallback)
+    {
+        if (Queue.empty()) {
+            ADD_FAILURE() << "unexpected " << What;
+            return Fallback;
+        }
+        T Value = Queue.front();
+        Queue.pop_front();
+        return Value;
+    }
+};
+
+} // namespace qim::test

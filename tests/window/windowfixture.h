@@ -1,0 +1,92 @@
+// A main window on a scripted desktop, in a folder of its own, with helpers to lay out small boards.
+#pragma once
+
+#include "fakeplatform.h"
+#include "mainwindow.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace qim::test {
+
+class WindowTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    TFakePlatform Platform;
+    std::unique_ptr<TForm1> Form;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Platform.Folder = Dir.path();
+    }
+
+    void TearDown() override
+    {
+        Form.reset();
+        EXPECT_TRUE(Platform.Answers.empty()) << "answers left unused";
+        EXPECT_TRUE(Platform.FileNames.empty()) << "file names left unused";
+    }
+
+    TForm1& Create()
+    {
+        Form = std::make_unique<TForm1>(Platform);
+        return *Form;
+    }
+
+    // Shows the window and lets its first paint make the first puzzle.
+    TForm1& CreateShown()
+    {
+        Create();
+        Form->show();
+        for (int I = 0; I < 50 && Form->FirstPaint; ++I)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(Form->FirstPaint);
+        return *Form;
+    }
+
+    // Puts a board given as rows of '.' (outside), 'o' (hole) and '*' (chip) into the window, with the
+    // given solution, and draws it.
+    void Lay(const std::vector<std::string>& Rows, const std::vector<TMove>& Solution = {})
+    {
+        TPuzzle& P = Form->Puzzle;
+        P.BoardHeight = static_cast<int16_t>(Rows.size());
+        P.BoardWidth = static_cast<int16_t>(Rows.front().size());
+        for (int Y = 1; Y <= P.BoardHeight; ++Y)
+            for (int X = 1; X <= P.BoardWidth; ++X) {
+                const char C = Rows[Y - 1][X - 1];
+                P.Board[X][Y] = C == '*' ? CellChip : C == 'o' ? CellHole : CellOutside;
+            }
+        P.SolutionLength = static_cast<int16_t>(Solution.size());
+        for (size_t I = 0; I < Solution.size(); ++I)
+            P.Solution[I + 1] = Solution[I];
+        P.MoveCount = 0;
+        P.Selected = false;
+        Form->FirstPaint = false;
+        Form->SizeWindowToBoard();
+        Form->RedrawBoard();
+        Form->UpdateCaption();
+    }
+
+    static TMove Move(int FromX, int FromY, int ToX, int ToY) { return {PackPos(FromX, FromY), PackPos(ToX, ToY)}; }
+
+    // The centre pixel of cell (X, Y) in the client area.
+    QPoint Centre(int X, int Y) const
+    {
+        const int S = Form->EffectiveCellSize();
+        return {(X - 1) * S + S / 2, (Y - 1) * S + S / 2};
+    }
+
+    void Release(Qt::MouseButton Button, int X, int Y)
+    {
+        const QPoint At = Centre(X, Y);
+        if (Button == Qt::LeftButton)
+            Form->FormClick();
+        Form->FormMouseUp(Button, At.x(), At.y());
+    }
+
+    int16_t Cell(int X, int Y) const { return Form->Puzzle.Board[X][Y]; }
+};
+
+} // namespace qim::test

@@ -1,0 +1,68 @@
+// The difficulty dialog.
+#include "difficultydialog.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+
+namespace qim {
+
+namespace {
+
+QFont Arial(int PixelHeight)
+{
+    QFont Font(QStringLiteral("Arial"));
+    Font.setPixelSize(PixelHeight);
+    return Font;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("QIM for Win Size Setting"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(Arial(15));
+    setFixedSize(195, 96);
+
+    ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
+    ScrollBar1->setGeometry(12, 32, 169, 16);
+    ScrollBar1->setMinimum(4);
+    ScrollBar1->setSingleStep(1);
+    ScrollBar1->setPageStep(10);
+    ScrollBar1->setFocusPolicy(Qt::StrongFocus);
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(24, 8, 149, 17);
+    Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    BitBtn1 = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), QStringLiteral("Ok"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(12, 60, 77, 29);
+    BitBtn1->setFont(Arial(13));
+    BitBtn1->setDefault(true);
+
+    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(104, 60, 77, 29);
+    BitBtn2->setFont(Arial(13));
+
+    setTabOrder(ScrollBar1, BitBtn1);
+    setTabOrder(BitBtn1, BitBtn2);
+    ScrollBar1->setFocus();
+
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm2::ScrollBar1Change);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    ScrollBar1Change();
+}
+
+void TForm2::ScrollBar1Change() { Label1->setText(QStringLiteral("Difficulty : %1").arg(ScrollBar1->value())); }
+
+} // namespace qim

@@ -1,0 +1,585 @@
+// The main window: the board, its menus, play by mouse and the answer playback.
+#include "mainwindow.h"
+
+#include "cursors.h"
+#include "drawing.h"
+#include "puzzlefile.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+namespace qim {
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("QIM for Windows95");
+const QString AnswerModeCaption = QStringLiteral("Answer Mode (Click to Exit)");
+const QString HelpTopic = QStringLiteral("HID00000003");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The client area
+
+TBoardWidget::TBoardWidget(TForm1& Form) : QWidget(&Form), Form(Form)
+{
+    setObjectName(QStringLiteral("Board"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TBoardWidget::paintEvent(QPaintEvent* Event)
+{
+    QPainter Painter(this);
+    // The first paint makes the first puzzle. It runs just after this paint rather than inside it,
+    // since making a puzzle resizes the window.
+    if (Form.FirstPaint) {
+        QMetaObject::invokeMethod(
+            &Form,
+            [F = &Form] {
+                if (F->FirstPaint)
+                    F->FormPaint();
+            },
+            Qt::QueuedConnection);
+    }
+    const QRect Dirty = Event->rect();
+    const QRect Picture = QRect(QPoint(0, 0), Form.Offscreen.deviceIndependentSize().toSize());
+    if (!Picture.contains(Dirty))
+        Painter.fillRect(Dirty, palette().color(QPalette::Window));
+    if (!Form.Offscreen.isNull() && !Form.FirstPaint)
+        Painter.drawImage(Dirty.intersected(Picture), Form.Offscreen, Dirty.intersected(Picture));
+}
+
+void TBoardWidget::mousePressEvent(QMouseEvent* Event)
+{
+    if (Event->button() == Qt::LeftButton)
+        LeftPressedInside = true;
+}
+
+void TBoardWidget::mouseReleaseEvent(QMouseEvent* Event)
+{
+    const QPoint Pos = Event->position().toPoint();
+    // A click is a left press and release both over the client area; it comes before the release.
+    if (Event->button() == Qt::LeftButton) {
+        const bool Click = LeftPressedInside && rect().contains(Pos);
+        LeftPressedInside = false;
+        if (Click)
+            Form.FormClick();
+    }
+    Form.FormMouseUp(Event->button(), Pos.x(), Pos.y());
+}
+
+void TBoardWidget::mouseMoveEvent(QMouseEvent* Event)
+{
+    const QPoint Pos = Event->position().toPoint();
+    Form.FormMouseMove(Pos.x(), Pos.y());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Start and end
+
+TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Platform(Platform)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(ProgramTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/qim.xpm")));
+    DropOk = LoadDropCursor(QStringLiteral(":/cursors/dropok.cursor"));
+    DropNg = LoadDropCursor(QStringLiteral(":/cursors/dropng.cursor"));
+
+    Board = new TBoardWidget(*this);
+    setCentralWidget(Board);
+    BuildMenu();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    move(0, 0);
+    FormCreate();
+    Board->setFixedSize(172, 60);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+}
+
+TForm1::~TForm1() { FormDestroy(); }
+
+void TForm1::FormCreate()
+{
+    Rng.Seed(Platform.TimeOfDaySeed());
+    const QString Folder = Platform.ProgramFolder();
+    HelpFile = Folder + QStringLiteral("/RARURI.HLP");
+    SettingsFile = Folder + QStringLiteral("/Raruri.ini");
+
+    const TSettings S = LoadSettings(SettingsFile);
+    std::copy(std::begin(S.Colors), std::end(S.Colors), std::begin(Colors));
+    CellSize = S.CellSize;
+    Difficulty = S.Difficulty;
+
+    const QSize Screen = Platform.ScreenSize();
+    MaxBoardWidth = static_cast<int16_t>(std::min((Screen.width() - 20) / 20, int{LargestAreaWidth}));
+    MaxBoardHeight = static_cast<int16_t>(std::min((Screen.height() - 60) / 20, int{LargestAreaHeight}));
+    const int Cap = MaxBoardWidth * MaxBoardHeight / 6;
+    if (Difficulty > Cap)
+        Difficulty = static_cast<int16_t>(Cap);
+
+    Offscreen = QImage();
+    FirstPaint = true;
+
+    OpenDialog1 = {QStringLiteral("QIM for Windows (OPEN)"),
+                   QStringLiteral("QIM data files(*.QIM)|*.QIM|All files(*.*)|*.*"), QStringLiteral("QIM"), Folder};
+    SaveDialog1 = {QStringLiteral("QIM for Windows (SAVE)"),
+                   QStringLiteral("QIM data files(*.QIM)|*.QIM|All Files(*.*)|*.*"), QStringLiteral("QIM"), Folder};
+}
+
+void TForm1::FormDestroy()
+{
+    if (Destroyed)
+        return;
+    Destroyed = true;
+    Offscreen = QImage();
+    TSettings S;
+    std::copy(std::begin(Colors), std::end(Colors), std::begin(S.Colors));
+    S.CellSize = CellSize;
+    S.Difficulty = Difficulty;
+    try {
+        SaveSettings(S, SettingsFile);
+    } catch (const std::exception& E) {
+        Platform.ShowError(this, QString::fromUtf8(E.what()));
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* Event)
+{
+    // A close during playback ends it as a click does; the window closes once the move being shown is
+    // complete, so that the board and the moves made agree.
+    if (Playing) {
+        StopRequested = true;
+        CloseAfterPlayback = true;
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+}
+
+void TForm1::UpdateCaption()
+{
+    const QString Progress = QStringLiteral("%1/%2").arg(Puzzle.MoveCount).arg(Puzzle.SolutionLength);
+    const int Width = frameGeometry().width();
+    if (Width > 230)
+        setWindowTitle(QStringLiteral("QIM for Windows95 (%1)").arg(Progress));
+    else if (Width > 150)
+        setWindowTitle(QStringLiteral("QIM (%1)").arg(Progress));
+    else
+        setWindowTitle(QStringLiteral("(%1)").arg(Progress));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing and size
+
+void TForm1::RefreshCell(int X, int Y)
+{
+    if (!InsideGrid(X, Y))
+        return;
+    const int Size = EffectiveCellSize();
+    DrawCell(Offscreen, Puzzle, Colors, Size, X, Y);
+    Board->update(CellRect(X, Y, Size));
+}
+
+void TForm1::RedrawBoard()
+{
+    const int Size = EffectiveCellSize();
+    for (int Y = 1; Y <= Puzzle.BoardHeight; ++Y)
+        for (int X = 1; X <= Puzzle.BoardWidth; ++X)
+            DrawCell(Offscreen, Puzzle, Colors, Size, X, Y);
+    FormPaint();
+}
+
+void TForm1::FormPaint()
+{
+    if (FirstPaint) {
+        FirstPaint = false;
+        GeneratePuzzle();
+        return;
+    }
+    Board->update();
+}
+
+void TForm1::FitCellSizeToScreen()
+{
+    const QSize Screen = Platform.ScreenSize();
+    if (Puzzle.BoardWidth > 0 && int32_t{CellSize} * Puzzle.BoardWidth >= Screen.width() - 20)
+        CellSize = static_cast<int16_t>((Screen.width() - 20) / Puzzle.BoardWidth);
+    if (Puzzle.BoardHeight > 0 && int32_t{CellSize} * Puzzle.BoardHeight >= Screen.height() - 60)
+        CellSize = static_cast<int16_t>((Screen.height() - 60) / Puzzle.BoardHeight);
+}
+
+void TForm1::SetClientSize()
+{
+    const int Size = EffectiveCellSize();
+    Board->setFixedSize(Size * Puzzle.BoardWidth, Size * Puzzle.BoardHeight);
+    layout()->activate();
+}
+
+void TForm1::SetOffscreenSize()
+{
+    const int Size = EffectiveCellSize();
+    const qreal Ratio = devicePixelRatioF();
+    // The picture is kept at the screen's own resolution, so that a high-density screen shows it crisp.
+    const QSize Pixels(qRound(Size * Puzzle.BoardWidth * Ratio), qRound(Size * Puzzle.BoardHeight * Ratio));
+    Offscreen = QImage(Pixels, QImage::Format_RGB32);
+    Offscreen.setDevicePixelRatio(Ratio);
+    Offscreen.fill(ColorOf(Colors[1]));
+}
+
+void TForm1::SizeWindowToBoard()
+{
+    SetClientSize();
+    SetOffscreenSize();
+}
+
+void TForm1::ShapeReady()
+{
+    FitCellSizeToScreen();
+    SetOffscreenSize();
+    SetClientSize();
+    RedrawBoard();
+}
+
+void TForm1::GeneratePuzzle()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    qim::GeneratePuzzle(Puzzle, Rng, *this, {MaxBoardWidth, MaxBoardHeight}, Difficulty);
+    UpdateCaption();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Play by mouse
+
+bool TForm1::CellUnder(int PixelX, int PixelY, int& X, int& Y) const
+{
+    // Division truncates toward zero, so a few pixels left of or above the client area count as the
+    // first column or row.
+    const int Size = EffectiveCellSize();
+    X = PixelX / Size + 1;
+    Y = PixelY / Size + 1;
+    // Cells right of or below the board may hold leftovers of an earlier, larger puzzle.
+    return InsidePlayableArea(Puzzle, X, Y);
+}
+
+void TForm1::FormMouseUp(Qt::MouseButton Button, int PixelX, int PixelY)
+{
+    if (!Game1Enabled())
+        return;
+    TPuzzle& P = Puzzle;
+    int X = 0, Y = 0;
+    if (!P.Selected) {
+        if (Button == Qt::RightButton) {
+            if (P.MoveCount > 0) {
+                UndoLastMove(P, *this);
+                UpdateCaption();
+            }
+        } else if (Button == Qt::LeftButton && CellUnder(PixelX, PixelY, X, Y) && MarkJumps(P, *this, X, Y)) {
+            P.Selected = true;
+            P.SelX = X;
+            P.SelY = Y;
+            P.Board[X][Y] = CellMarkedChip;
+            RefreshCell(X, Y);
+            Board->setCursor(DropNg);
+        }
+        return;
+    }
+    if (Button == Qt::RightButton) {
+        ClearMarks(P, *this, P.SelX, P.SelY);
+        return;
+    }
+    if (Button != Qt::LeftButton && Button != Qt::MiddleButton)
+        return;
+    if (!CellUnder(PixelX, PixelY, X, Y) || P.Board[X][Y] != CellMarkedHole || P.MoveCount >= MoveCapacity)
+        return;
+    ++P.MoveCount;
+    P.History[P.MoveCount] = {PackPos(P.SelX, P.SelY), PackPos(X, Y)};
+    DoJump(P, *this, P.SelX, P.SelY, X, Y);
+    ClearMarks(P, *this, P.SelX, P.SelY);
+    UpdateCaption();
+    if (P.MoveCount < P.SolutionLength)
+        return;
+
+    if (Platform.AskYesNo(this, QStringLiteral("Very Good !\nSave this problem ?")) && !Save1Click())
+        return; // the solved board stays until the player asks for something else
+    GeneratePuzzle();
+    SetClientSize();
+    UpdateCaption();
+    FormPaint();
+}
+
+void TForm1::FormMouseMove(int PixelX, int PixelY)
+{
+    int X = 0, Y = 0;
+    if (!Puzzle.Selected || !CellUnder(PixelX, PixelY, X, Y))
+        return;
+    Board->setCursor(Puzzle.Board[X][Y] == CellMarkedHole ? DropOk : DropNg);
+}
+
+void TForm1::FormClick() { StopRequested = true; }
+
+void TForm1::PickEnded() { Board->unsetCursor(); }
+
+// ---------------------------------------------------------------------------------------------------
+// Answer playback
+
+void TForm1::Answer1Click(QAction* Sender)
+{
+    const int Phase = Sender->data().toInt();
+    TPuzzle& P = Puzzle;
+    bool Match = true;
+    for (int I = 1; I <= P.MoveCount; ++I)
+        if (!(P.History[I] == P.Solution[I])) {
+            Match = false;
+            break;
+        }
+    if (P.MoveCount == P.SolutionLength - 1 || (Match && P.MoveCount >= P.SolutionLength))
+        return;
+    if (!Match) {
+        if (!Platform.AskOkCancel(this, QStringLiteral("Restart OK ?")))
+            return;
+        Restart1Click();
+    }
+
+    StopRequested = false;
+    setWindowTitle(AnswerModeCaption);
+    Game1->menuAction()->setEnabled(false);
+    Playing = true;
+    while (P.MoveCount < P.SolutionLength - 1) {
+        ++P.MoveCount;
+        const TMove M = P.Solution[P.MoveCount];
+        P.History[P.MoveCount] = M;
+        const int FromX = UnpackX(M.From), FromY = UnpackY(M.From);
+        const int ToX = UnpackX(M.To), ToY = UnpackY(M.To);
+        const int MidX = (FromX + ToX) / 2, MidY = (FromY + ToY) / 2;
+        struct TPhase {
+            int16_t From, To, Middle;
+            bool Wait;
+        };
+        static constexpr TPhase Phases[3] = {
+            {CellMarkedChip, CellMarkedHole, CellMarkedChip, true},
+            {CellMarkedHole, CellMarkedChip, CellMarkedHole, true},
+            {CellHole, CellChip, CellHole, false},
+        };
+        for (const TPhase& Ph : Phases) {
+            P.Board[FromX][FromY] = Ph.From;
+            P.Board[ToX][ToY] = Ph.To;
+            P.Board[MidX][MidY] = Ph.Middle;
+            RefreshCell(FromX, FromY);
+            RefreshCell(ToX, ToY);
+            RefreshCell(MidX, MidY);
+            if (Ph.Wait)
+                WaitTicks(Phase);
+        }
+        if (StopRequested)
+            break;
+    }
+    Game1->menuAction()->setEnabled(true);
+    Playing = false;
+    UpdateCaption();
+    if (CloseAfterPlayback)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TForm1::Timer1Timer() { ++Timer1Tag; }
+
+void TForm1::WaitTicks(int N)
+{
+    Timer1Tag = 0;
+    Timer1->start();
+    emit Waiting(N);
+    // The pending events are handled at least once; then the wait sleeps until the next event.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    while (!StopRequested && Timer1Tag < N && !QCoreApplication::closingDown())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    Timer1->stop();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Menu commands
+
+QAction* TForm1::AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)())
+{
+    QAction* Item = Menu->addAction(Caption);
+    Item->setData(Tag);
+    connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
+    return Item;
+}
+
+QAction* TForm1::AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)(QAction*))
+{
+    QAction* Item = Menu->addAction(Caption);
+    Item->setData(Tag);
+    connect(Item, &QAction::triggered, this, [this, Handler, Item] { (this->*Handler)(Item); });
+    return Item;
+}
+
+void TForm1::BuildMenu()
+{
+    QMenuBar* Bar = menuBar();
+    Game1 = Bar->addMenu(QStringLiteral("&Game"));
+    connect(Game1, &QMenu::aboutToShow, this, &TForm1::Game1Click);
+    New1 = AddItem(Game1, QStringLiteral("&New"), 0, &TForm1::New1Click);
+    Restart1 = AddItem(Game1, QStringLiteral("&Restart"), 0, &TForm1::Restart1Click);
+    Answer1 = Game1->addMenu(QStringLiteral("&Answer"));
+    Slow1 = AddItem(Answer1, QStringLiteral("&Slow"), 12, &TForm1::Answer1Click);
+    Midium1 = AddItem(Answer1, QStringLiteral("&Midium"), 6, &TForm1::Answer1Click);
+    Quick1 = AddItem(Answer1, QStringLiteral("&Quick"), 1, &TForm1::Answer1Click);
+    Game1->addSeparator();
+    Open1 = AddItem(Game1, QStringLiteral("&Open"), 0, &TForm1::Open1Click);
+    Save1 = Game1->addAction(QStringLiteral("&Save"));
+    Save1->setData(0);
+    connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
+    Game1->addSeparator();
+    Exit1 = AddItem(Game1, QStringLiteral("E&xit"), 0, &TForm1::Exit1Click);
+
+    Option1 = Bar->addMenu(QStringLiteral("&Option"));
+    Color1 = Option1->addMenu(QStringLiteral("&Color"));
+    BackGround1 = AddItem(Color1, QStringLiteral("Back&Ground"), 1, &TForm1::ColorOptClick);
+    Board1 = AddItem(Color1, QStringLiteral("&Board"), 2, &TForm1::ColorOptClick);
+    Chip1 = AddItem(Color1, QStringLiteral("&Chip"), 3, &TForm1::ColorOptClick);
+    Target1 = AddItem(Color1, QStringLiteral("&Target"), 4, &TForm1::ColorOptClick);
+    Initialize1 = AddItem(Color1, QStringLiteral("&Initialize"), 0, &TForm1::Initialize1Click);
+    Size1 = Option1->addMenu(QStringLiteral("&Size"));
+    connect(Size1, &QMenu::aboutToShow, this, &TForm1::Size1Click);
+    Smaller1 = AddItem(Size1, QStringLiteral("&Smaller"), -4, &TForm1::SizeOptClick);
+    Bigger1 = AddItem(Size1, QStringLiteral("&Bigger"), 4, &TForm1::SizeOptClick);
+    Standard1 = AddItem(Size1, QStringLiteral("&Standard"), 0, &TForm1::SizeOptClick);
+    Max1 = AddItem(Size1, QStringLiteral("&Max"), 0, &TForm1::SizeOptClick);
+
+    Help1 = Bar->addMenu(QStringLiteral("&Help"));
+    Index1 = AddItem(Help1, QStringLiteral("&Index"), 0, &TForm1::Index1Click);
+    About1 = AddItem(Help1, QStringLiteral("&About"), 0, &TForm1::About1Click);
+}
+
+bool TForm1::Game1Enabled() const { return Game1->menuAction()->isEnabled(); }
+
+void TForm1::Game1Click()
+{
+    if (Puzzle.Selected)
+        ClearMarks(Puzzle, *this, Puzzle.SelX, Puzzle.SelY);
+    Save1->setEnabled(!Puzzle.Selected);
+    Restart1->setEnabled(Puzzle.MoveCount > 0);
+}
+
+void TForm1::New1Click()
+{
+    const int Maximum = MaxBoardWidth * MaxBoardHeight / 6;
+    const TDifficultyOutcome Outcome = Platform.AskDifficulty(this, Difficulty, Maximum);
+    Difficulty = static_cast<int16_t>(Outcome.Position);
+    if (Outcome.Accepted)
+        GeneratePuzzle();
+}
+
+void TForm1::Restart1Click()
+{
+    setCursor(Qt::WaitCursor);
+    while (Puzzle.MoveCount > 0)
+        UndoLastMove(Puzzle, *this);
+    Puzzle.Selected = false;
+    UpdateCaption();
+    unsetCursor();
+}
+
+void TForm1::Exit1Click() { close(); }
+
+void TForm1::ColorOptClick(QAction* Sender)
+{
+    const int Tag = Sender->data().toInt();
+    if (const auto Chosen = Platform.ChooseColor(this, ColorOf(Colors[Tag]))) {
+        Colors[Tag] = ValueOf(*Chosen);
+        RedrawBoard();
+    }
+}
+
+void TForm1::Initialize1Click()
+{
+    std::copy(std::begin(DefaultColors), std::end(DefaultColors), std::begin(Colors));
+    RedrawBoard();
+}
+
+void TForm1::Size1Click()
+{
+    const QSize Screen = Platform.ScreenSize();
+    Smaller1->setEnabled(CellSize > 20);
+    const int32_t Larger = CellSize + Bigger1->data().toInt();
+    Bigger1->setEnabled(Larger * Puzzle.BoardWidth <= Screen.width() - 20 &&
+                        Larger * Puzzle.BoardHeight <= Screen.height() - 60);
+}
+
+void TForm1::SizeOptClick(QAction* Sender)
+{
+    if (Puzzle.BoardWidth < 1 || Puzzle.BoardHeight < 1)
+        return;
+    const QSize Screen = Platform.ScreenSize();
+    const int FitWidth = (Screen.width() - 20) / Puzzle.BoardWidth;
+    const int FitHeight = (Screen.height() - 60) / Puzzle.BoardHeight;
+    int Size;
+    if (Sender == Max1)
+        Size = std::min(FitWidth, FitHeight);
+    else if (Sender == Standard1)
+        Size = std::min({FitWidth, FitHeight, 32});
+    else
+        Size = std::max(CellSize + Sender->data().toInt(), 20);
+    CellSize = static_cast<int16_t>(Size);
+    SizeWindowToBoard();
+    RedrawBoard();
+    UpdateCaption();
+}
+
+void TForm1::Index1Click() { Platform.ShowHelp(this, HelpFile, HelpTopic); }
+
+void TForm1::About1Click() { Platform.ShowAbout(this); }
+
+void TForm1::Open1Click()
+{
+    const auto Name = Platform.OpenFileName(this, OpenDialog1);
+    if (!Name)
+        return;
+    try {
+        LoadPuzzleFile(Puzzle, *Name);
+    } catch (const std::exception& E) {
+        Platform.ShowError(this, QString::fromUtf8(E.what()));
+        return;
+    }
+    Puzzle.Selected = false;
+    FitCellSizeToScreen();
+    SizeWindowToBoard();
+    RedrawBoard();
+    UpdateCaption();
+}
+
+bool TForm1::Save1Click()
+{
+    const auto Name = Platform.SaveFileName(this, SaveDialog1);
+    if (!Name)
+        return true;
+    try {
+        SavePuzzleFile(Puzzle, *Name);
+    } catch (const std::exception& E) {
+        Platform.ShowError(this, QString::fromUtf8(E.what()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace qim

@@ -1,0 +1,160 @@
+// The main window: the board, its menus, play by mouse and the answer playback.
+#pragma once
+
+#include "generator.h"
+#include "platform.h"
+#include "puzzle.h"
+#include "random.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QMainWindow>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QTimer;
+
+namespace qim {
+
+class TForm1;
+
+// The client area: exactly the board's pixels. It forwards its events to the window's handlers.
+class TBoardWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBoardWidget(TForm1& Form);
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+
+private:
+    TForm1& Form;
+    bool LeftPressedInside = false;
+};
+
+class TForm1 : public QMainWindow, private TGeneratorView {
+    Q_OBJECT
+public:
+    explicit TForm1(TPlatform& Platform, QWidget* Parent = nullptr);
+    ~TForm1() override;
+
+    // The game's state. Public so that tests can set up positions and read the outcome.
+    TPuzzle Puzzle;
+    int32_t Colors[5] = {};
+    int16_t CellSize = 32;
+    int16_t Difficulty = 10;
+    int16_t MaxBoardWidth = 0;
+    int16_t MaxBoardHeight = 0;
+    bool FirstPaint = false;
+    bool StopRequested = false;
+    int Timer1Tag = 0;
+    QImage Offscreen;
+    QString HelpFile;
+    QString SettingsFile;
+    TRandom Rng;
+
+    TBoardWidget* Board;
+    QTimer* Timer1;
+    QCursor DropOk;
+    QCursor DropNg;
+
+    QMenu* Game1;
+    QAction* New1;
+    QAction* Restart1;
+    QMenu* Answer1;
+    QAction* Slow1;
+    QAction* Midium1;
+    QAction* Quick1;
+    QAction* Open1;
+    QAction* Save1;
+    QAction* Exit1;
+    QMenu* Option1;
+    QMenu* Color1;
+    QAction* BackGround1;
+    QAction* Board1;
+    QAction* Chip1;
+    QAction* Target1;
+    QAction* Initialize1;
+    QMenu* Size1;
+    QAction* Smaller1;
+    QAction* Bigger1;
+    QAction* Standard1;
+    QAction* Max1;
+    QMenu* Help1;
+    QAction* Index1;
+    QAction* About1;
+
+    TFileDialogSpec OpenDialog1;
+    TFileDialogSpec SaveDialog1;
+
+    // Start and end.
+    void FormCreate();
+    void FormDestroy();
+    void UpdateCaption();
+
+    // Drawing and size.
+    void RefreshCell(int X, int Y);
+    void RedrawBoard();
+    void FormPaint();
+    void FitCellSizeToScreen();
+    void SizeWindowToBoard();
+    void SetClientSize();
+    void SetOffscreenSize();
+    void GeneratePuzzle();
+
+    // Play by mouse; pixel positions are those of the client area.
+    void FormMouseUp(Qt::MouseButton Button, int X, int Y);
+    void FormMouseMove(int X, int Y);
+    void FormClick();
+
+    // Answer playback.
+    void Answer1Click(QAction* Sender);
+    void Timer1Timer();
+    void WaitTicks(int N);
+    bool PlaybackRunning() const { return Playing; }
+
+    // Menu commands.
+    void Game1Click();
+    void New1Click();
+    void Restart1Click();
+    void Exit1Click();
+    void ColorOptClick(QAction* Sender);
+    void Initialize1Click();
+    void Size1Click();
+    void SizeOptClick(QAction* Sender);
+    void Index1Click();
+    void About1Click();
+    void Open1Click();
+    // False when the save was tried and failed; a cancelled dialog is no failure.
+    bool Save1Click();
+
+    bool Game1Enabled() const;
+    int EffectiveCellSize() const { return CellSize >= 1 ? CellSize : 32; }
+
+signals:
+    // A playback wait for N ticks has begun.
+    void Waiting(int N);
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CellChanged(int X, int Y) override { RefreshCell(X, Y); }
+    void PickEnded() override;
+    void ShapeReady() override;
+    void BuildMenu();
+    QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)());
+    QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)(QAction*));
+    bool CellUnder(int PixelX, int PixelY, int& X, int& Y) const;
+
+    TPlatform& Platform;
+    bool Playing = false;
+    bool CloseAfterPlayback = false;
+    bool Destroyed = false;
+};
+
+} // namespace qim

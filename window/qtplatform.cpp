@@ -1,0 +1,134 @@
+// The desktop as Qt gives it.
+#include "qtplatform.h"
+
+#include "difficultydialog.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QTime>
+
+namespace qim {
+
+QStringList NameFilters(const QString& Filter)
+{
+    QStringList Result;
+    const QStringList Parts = Filter.split(QLatin1Char('|'));
+    for (int I = 0; I + 1 < Parts.size(); I += 2) {
+        QString Pattern = Parts[I + 1];
+        if (Pattern == QLatin1String("*.*"))
+            Pattern = QStringLiteral("*");
+        else if (Pattern.toLower() != Pattern)
+            Pattern += QLatin1Char(' ') + Pattern.toLower();
+        Result << QStringLiteral("%1 (%2)").arg(Parts[I], Pattern);
+    }
+    return Result;
+}
+
+QString TQtPlatform::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+uint64_t TQtPlatform::TimeOfDaySeed() { return static_cast<uint64_t>(QTime::currentTime().msecsSinceStartOfDay()); }
+
+QSize TQtPlatform::ScreenSize()
+{
+    const QScreen* Screen = QGuiApplication::primaryScreen();
+    return Screen ? Screen->geometry().size() : QSize(640, 480);
+}
+
+bool TQtPlatform::AskYesNo(QWidget* Parent, const QString& Text)
+{
+    return QMessageBox::question(Parent, QStringLiteral("Confirm"), Text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool TQtPlatform::AskOkCancel(QWidget* Parent, const QString& Text)
+{
+    return QMessageBox::question(Parent, QStringLiteral("Confirm"), Text, QMessageBox::Ok | QMessageBox::Cancel,
+                                 QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+void TQtPlatform::ShowError(QWidget* Parent, const QString& Text)
+{
+    QMessageBox::critical(Parent, QStringLiteral("Error"), Text);
+}
+
+namespace {
+
+std::optional<QString> RunFileDialog(QWidget* Parent, const TFileDialogSpec& Spec, bool Save)
+{
+    QFileDialog Dialog(Parent, Spec.Title, Spec.InitialFolder);
+    Dialog.setNameFilters(NameFilters(Spec.Filter));
+    Dialog.setDefaultSuffix(Spec.DefaultExt);
+    Dialog.setAcceptMode(Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    Dialog.setFileMode(Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return Dialog.selectedFiles().first();
+}
+
+} // namespace
+
+std::optional<QString> TQtPlatform::OpenFileName(QWidget* Parent, const TFileDialogSpec& Spec)
+{
+    return RunFileDialog(Parent, Spec, false);
+}
+
+std::optional<QString> TQtPlatform::SaveFileName(QWidget* Parent, const TFileDialogSpec& Spec)
+{
+    return RunFileDialog(Parent, Spec, true);
+}
+
+std::optional<QColor> TQtPlatform::ChooseColor(QWidget* Parent, const QColor& Current)
+{
+    const QColor Chosen = QColorDialog::getColor(Current, Parent);
+    if (!Chosen.isValid())
+        return std::nullopt;
+    return Chosen;
+}
+
+TDifficultyOutcome TQtPlatform::AskDifficulty(QWidget* Parent, int Position, int Maximum)
+{
+    TForm2 Form2(Parent);
+    Form2.ScrollBar1->setMaximum(Maximum);
+    Form2.ScrollBar1->setValue(Position);
+    Form2.ScrollBar1Change();
+    const int Result = Form2.exec();
+    return {Form2.ScrollBar1->value(), Result == QDialog::Accepted};
+}
+
+void TQtPlatform::ShowHelp(QWidget* Parent, const QString& HelpFile, const QString& Topic)
+{
+    QFile File(HelpFile);
+    if (!File.open(QIODevice::ReadOnly)) {
+        ShowError(Parent, QStringLiteral("The help file %1 cannot be opened: %2.").arg(HelpFile, File.errorString()));
+        return;
+    }
+    if (!HelpWindow) {
+        HelpWindow = new QTextBrowser(Parent);
+        HelpWindow->setWindowFlags(Qt::Window);
+        HelpWindow->setAttribute(Qt::WA_DeleteOnClose);
+        HelpWindow->setWindowTitle(QStringLiteral("QIM Help"));
+        HelpWindow->resize(560, 480);
+        HelpWindow->setOpenExternalLinks(false);
+    }
+    HelpWindow->setHtml(QString::fromUtf8(File.readAll()));
+    HelpWindow->show();
+    HelpWindow->raise();
+    HelpWindow->scrollToAnchor(Topic);
+}
+
+void TQtPlatform::ShowAbout(QWidget* Parent)
+{
+    QMessageBox::about(Parent, QStringLiteral("About QIM"),
+                       QStringLiteral("QIM for Windows95  Version 1.0\nWritten by the author of QIM, for everyone "
+                                      "who likes a good jump puzzle."));
+}
+
+} // namespace qim

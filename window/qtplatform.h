@@ -1,0 +1,35 @@
+// The desktop as Qt gives it: screen, message boxes, file and colour dialogs, help and about.
+#pragma once
+
+#include "platform.h"
+
+#include <QPointer>
+
+class QTextBrowser;
+
+namespace qim {
+
+// Turns "description|pattern|description|pattern" into Qt's name filters. Patterns are matched
+// without regard to case, as the players' files may be named either way.
+QStringList NameFilters(const QString& Filter);
+
+class TQtPlatform final : public TPlatform {
+public:
+    QString ProgramFolder() override;
+    uint64_t TimeOfDaySeed() override;
+    QSize ScreenSize() override;
+    bool AskYesNo(QWidget* Parent, const QString& Text) override;
+    bool AskOkCancel(QWidget* Parent, const QString& Text) override;
+    void ShowError(QWidget* Parent, const QString& Text) override;
+    std::optional<QString> OpenFileName(QWidget* Parent, const TFileDialogSpec& Spec) override;
+    std::optional<QString> SaveFileName(QWidget* Parent, const TFileDialogSpec& Spec) override;
+    std::optional<QColor> ChooseColor(QWidget* Parent, const QColor& Current) override;
+    TDifficultyOutcome AskDifficulty(QWidget* Parent, int Position, int Maximum) override;
+    void ShowHelp(QWidget* Parent, const QString& HelpFile, const QString& Topic) override;
+    void ShowAbout(QWidget* Parent) override;
+
+private:
+    QPointer<QTextBrowser> HelpWindow;
+};
+
+} // namespace qim

@@ -1,4 +1,4 @@
-// Tests of the drop cursors: the text picture format, its loading into Qt cursors, and the shipped pictures.
+// Tests of the program's own resources: the drop cursors and their loader, the icon, the help document.
 #include "cursors.h"
 
 #include <QBitmap>
@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -215,6 +217,29 @@ TEST(ShippedIcon, Is32By32InAtMost16ClassicColours)
     EXPECT_LE(Used.size(), 16);
     for (QRgb Colour : Used)
         EXPECT_TRUE(Classic.contains(Colour)) << std::hex << Colour;
+}
+
+TEST(ShippedHelp, OpensAtItsTopicAndLinksOnlyWithinItself)
+{
+    QFile File(QStringLiteral(QIM_SOURCE_DIR "/resources/help.html"));
+    ASSERT_TRUE(File.open(QIODevice::ReadOnly)) << File.errorString().toStdString();
+    const QString Html = QString::fromUtf8(File.readAll());
+    QTextDocument Document;
+    Document.setHtml(Html);
+    QStringList Names;
+    QStringList Links;
+    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
+        for (auto Fragment = Block.begin(); !Fragment.atEnd(); ++Fragment) {
+            Names += Fragment.fragment().charFormat().anchorNames();
+            if (const QString Href = Fragment.fragment().charFormat().anchorHref(); !Href.isEmpty())
+                Links += Href;
+        }
+    EXPECT_TRUE(Names.contains(QStringLiteral("HID00000003"))) << "Help > Index opens at this topic";
+    EXPECT_FALSE(Links.isEmpty());
+    for (const QString& Link : Links)
+        EXPECT_TRUE(Link.startsWith(u'#') && Names.contains(Link.mid(1))) << Link.toStdString();
+    for (const char* Forbidden : {"<img", "<script", "src=", "url("})
+        EXPECT_FALSE(Html.contains(QLatin1String(Forbidden), Qt::CaseInsensitive)) << Forbidden;
 }
 
 } // namespace

@@ -56,7 +56,10 @@ bool WriteAll(QFileDevice& File, const QByteArray& Bytes)
 
 } // namespace
 
-QString ShownFileName(const QString& FileName) { return QDir::toNativeSeparators(FileName); }
+QString ShownFileName(const QString& FileName)
+{
+    return QDir::toNativeSeparators(FileName);
+}
 
 std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& Bytes)
 {

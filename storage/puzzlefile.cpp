@@ -23,7 +23,10 @@ struct TFault {
 // The largest file that can fill the puzzle state; reading stops there, as later bytes are never used.
 constexpr qint64 MaxFileBytes = 2 * (4 + BoardColumns * BoardRows + 4 * MoveCapacity);
 
-std::string CellName(int X, int Y) { return "column " + std::to_string(X) + ", row " + std::to_string(Y); }
+std::string CellName(int X, int Y)
+{
+    return "column " + std::to_string(X) + ", row " + std::to_string(Y);
+}
 
 void CheckSize(int Width, int Height)
 {
@@ -85,7 +88,7 @@ struct TLoaded {
 };
 
 class TWordReader {
-public:
+  public:
     explicit TWordReader(std::istream& In) : In(In) {}
 
     int16_t Next()
@@ -104,7 +107,7 @@ public:
         return Move;
     }
 
-private:
+  private:
     std::istream& In;
 };
 

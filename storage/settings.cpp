@@ -30,7 +30,8 @@ struct TKey {
 };
 
 // In the order they are written; the colours are Colors[1..4].
-constexpr TKey ColorKeys[5] = {{}, {"Color", "BackGround"}, {"Color", "Board"}, {"Color", "Chip"}, {"Color", "Target"}};
+constexpr TKey ColorKeys[5] = {
+    {}, {"Color", "BackGround"}, {"Color", "Board"}, {"Color", "Chip"}, {"Color", "Target"}};
 constexpr TKey CellSizeKey = {"Game", "BSize"};
 constexpr TKey DifficultyKey = {"Game", "Size"};
 
@@ -54,7 +55,7 @@ bool SameName(std::string_view A, std::string_view B)
 }
 
 class TIniText {
-public:
+  public:
     explicit TIniText(const std::string& Text)
     {
         for (std::size_t Start = 0; Start < Text.size();) {
@@ -109,7 +110,7 @@ public:
         Insert(After + 1, Entry);
     }
 
-private:
+  private:
     std::vector<std::string> Lines; // each with its own line ending; the last may have none
     std::string NewLine;
 

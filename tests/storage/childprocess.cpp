@@ -19,7 +19,8 @@ bool RunInChild(const TChildLimits& Limits, const std::function<bool()>& Check)
     if (Child == 0) {
         if (Limits.FileSizeLimit >= 0) {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit Limit{static_cast<rlim_t>(Limits.FileSizeLimit), static_cast<rlim_t>(Limits.FileSizeLimit)};
+            const rlimit Limit{static_cast<rlim_t>(Limits.FileSizeLimit),
+                               static_cast<rlim_t>(Limits.FileSizeLimit)};
             if (setrlimit(RLIMIT_FSIZE, &Limit) != 0)
                 _exit(3);
         }

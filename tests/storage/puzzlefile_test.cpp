@@ -21,7 +21,10 @@ struct TQuietView : TGeneratorView {
     void CellChanged(int, int) override {}
 };
 
-std::unique_ptr<TPuzzle> NewPuzzle() { return std::make_unique<TPuzzle>(); }
+std::unique_ptr<TPuzzle> NewPuzzle()
+{
+    return std::make_unique<TPuzzle>();
+}
 
 // A generated puzzle with the first MovesPlayed moves of its solution made.
 std::unique_ptr<TPuzzle> Generated(uint64_t Seed, int Difficulty, int MovesPlayed)
@@ -43,9 +46,9 @@ bool Identical(const TPuzzle& A, const TPuzzle& B)
 {
     return std::memcmp(A.Board, B.Board, sizeof A.Board) == 0 && A.BoardWidth == B.BoardWidth &&
            A.BoardHeight == B.BoardHeight && A.BoardCellCount == B.BoardCellCount &&
-           std::memcmp(A.Solution, B.Solution, sizeof A.Solution) == 0 && A.SolutionLength == B.SolutionLength &&
-           std::memcmp(A.History, B.History, sizeof A.History) == 0 && A.MoveCount == B.MoveCount &&
-           A.Selected == B.Selected && A.SelX == B.SelX && A.SelY == B.SelY;
+           std::memcmp(A.Solution, B.Solution, sizeof A.Solution) == 0 &&
+           A.SolutionLength == B.SolutionLength && std::memcmp(A.History, B.History, sizeof A.History) == 0 &&
+           A.MoveCount == B.MoveCount && A.Selected == B.Selected && A.SelX == B.SelX && A.SelY == B.SelY;
 }
 
 // What the file holds: the playable area, the solution and the moves made.
@@ -101,14 +104,14 @@ std::string ReadBytes(const QString& FileName)
 
 std::string OpenMessage(const QString& FileName, const std::string& Reason)
 {
-    return "Cannot open the puzzle file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\": " + Reason +
-           ".";
+    return "Cannot open the puzzle file \"" + QDir::toNativeSeparators(FileName).toStdString() +
+           "\": " + Reason + ".";
 }
 
 std::string SaveMessage(const QString& FileName, const std::string& Reason)
 {
-    return "Cannot save the puzzle file \"" + QDir::toNativeSeparators(FileName).toStdString() + "\": " + Reason +
-           ".";
+    return "Cannot save the puzzle file \"" + QDir::toNativeSeparators(FileName).toStdString() +
+           "\": " + Reason + ".";
 }
 
 // The message of the TPuzzleFileError that Action throws; "<no error>" when it throws none.
@@ -168,7 +171,8 @@ TEST_P(PuzzleFileRoundTrip, SaveOpenSaveGivesTheSameGameAndBytes)
     EXPECT_EQ(ReadBytes(FileName), First);
 
     if (P->MoveCount == 0) {
-        EXPECT_EQ(First.substr(First.size() - 2), std::string(2, '\0')) << "a new puzzle ends with the count 0";
+        EXPECT_EQ(First.substr(First.size() - 2), std::string(2, '\0'))
+            << "a new puzzle ends with the count 0";
     }
 }
 
@@ -187,7 +191,8 @@ TEST(PuzzleFile, LargestPuzzleOpensAndLaterBytesAreIgnored)
             P->Board[X][Y] = static_cast<int16_t>((X + Y) % 3);
     P->SolutionLength = P->MoveCount = MoveCapacity;
     for (int I = 1; I <= MoveCapacity; ++I)
-        P->Solution[I] = P->History[I] = {PackPos(BoardColumns, BoardRows), PackPos(BoardColumns - 2, BoardRows)};
+        P->Solution[I] =
+            P->History[I] = {PackPos(BoardColumns, BoardRows), PackPos(BoardColumns - 2, BoardRows)};
 
     QTemporaryDir Dir;
     const QString FileName = Dir.filePath("largest.QIM");
@@ -220,7 +225,8 @@ struct TBadFile {
     std::string Reason;
 };
 
-// Words of OneMoveMade: 0 width, 1 height, 2-4 cells, 5 SolutionLength, 6-7 solution, 8 MoveCount, 9-10 history.
+// Words of OneMoveMade: 0 width, 1 height, 2-4 cells, 5 SolutionLength, 6-7 solution, 8 MoveCount, 9-10
+// history.
 std::string Patched(std::initializer_list<std::pair<int, int>> Changes)
 {
     std::string Bytes = OneMoveMade;
@@ -235,25 +241,33 @@ std::vector<TBadFile> BadFiles()
     const std::string Invalid = "not a valid puzzle file: ";
     std::vector<TBadFile> Cases = {
         {"5 bytes", OneMoveMade.substr(0, 5), ShortRead},
-        {"width 65", Patched({{0, 65}}), Invalid + "the board is 65 columns wide, where 1 to 64 are possible"},
+        {"width 65", Patched({{0, 65}}),
+         Invalid + "the board is 65 columns wide, where 1 to 64 are possible"},
         {"width 0", Patched({{0, 0}}), Invalid + "the board is 0 columns wide, where 1 to 64 are possible"},
         {"height 0", Patched({{1, 0}}), Invalid + "the board is 0 rows high, where 1 to 49 are possible"},
         {"height 50", Patched({{1, 50}}), Invalid + "the board is 50 rows high, where 1 to 49 are possible"},
-        {"cell code 7", Patched({{3, 7}}), Invalid + "the cell at column 2, row 1 holds the code 7, where 0 to 4 are possible"},
-        {"cell code -1", Patched({{4, -1}}), Invalid + "the cell at column 3, row 1 holds the code -1, where 0 to 4 are possible"},
-        {"negative solution length", Patched({{5, -1}}), Invalid + "the solution has -1 moves, where 0 to 3023 are possible"},
-        {"solution length 3024", Patched({{5, 3024}}), Invalid + "the solution has 3024 moves, where 0 to 3023 are possible"},
+        {"cell code 7", Patched({{3, 7}}),
+         Invalid + "the cell at column 2, row 1 holds the code 7, where 0 to 4 are possible"},
+        {"cell code -1", Patched({{4, -1}}),
+         Invalid + "the cell at column 3, row 1 holds the code -1, where 0 to 4 are possible"},
+        {"negative solution length", Patched({{5, -1}}),
+         Invalid + "the solution has -1 moves, where 0 to 3023 are possible"},
+        {"solution length 3024", Patched({{5, 3024}}),
+         Invalid + "the solution has 3024 moves, where 0 to 3023 are possible"},
         {"MoveCount above SolutionLength", Patched({{8, 2}}) + Words({257, 769}),
          Invalid + "2 moves are recorded as made, where 0 to the solution's 1 are possible"},
-        {"negative MoveCount", Patched({{8, -1}}), Invalid + "-1 moves are recorded as made, where 0 to the solution's 1 are possible"},
+        {"negative MoveCount", Patched({{8, -1}}),
+         Invalid + "-1 moves are recorded as made, where 0 to the solution's 1 are possible"},
         {"solution move landing off the board", Patched({{7, PackPos(3, 3)}}),
          Invalid + "move 1 of the solution ends at column 3, row 3, outside the 3 x 1 board"},
         {"move made starting off the board", Patched({{9, PackPos(0, 1)}}),
          Invalid + "move 1 of the moves made starts at column 0, row 1, outside the 3 x 1 board"},
         {"move that is not a jump", Patched({{10, PackPos(2, 1)}}),
-         Invalid + "move 1 of the moves made, from column 1, row 1 to column 2, row 1, is not a jump over one cell"},
+         Invalid + "move 1 of the moves made, from column 1, row 1 to column 2, row 1, is not a jump over "
+                   "one cell"},
         {"move onto its own cell", Patched({{6, PackPos(3, 1)}}),
-         Invalid + "move 1 of the solution, from column 3, row 1 to column 3, row 1, is not a jump over one cell"},
+         Invalid +
+             "move 1 of the solution, from column 3, row 1 to column 3, row 1, is not a jump over one cell"},
     };
     // Cut at every byte: inside and between every field.
     for (std::size_t Length = 0; Length < OneMoveMade.size(); ++Length)
@@ -284,14 +298,16 @@ TEST(PuzzleFile, StreamErrorsSayWhatIsWrong)
 {
     auto P = NewPuzzle();
     std::istringstream Short(OneMoveMade.substr(0, 5));
-    EXPECT_EQ(ErrorOf([&] { LoadPuzzle(*P, Short); }), "Cannot read the puzzle: read beyond the end of the file.");
+    EXPECT_EQ(ErrorOf([&] { LoadPuzzle(*P, Short); }),
+              "Cannot read the puzzle: read beyond the end of the file.");
 
     P->BoardWidth = 65;
     P->BoardHeight = 1;
     std::ostringstream Out;
-    EXPECT_EQ(ErrorOf([&] { SavePuzzle(*P, Out); }),
-              "Cannot write the puzzle: the puzzle in play cannot be stored: the board is 65 columns wide, where 1 "
-              "to 64 are possible.");
+    EXPECT_EQ(
+        ErrorOf([&] { SavePuzzle(*P, Out); }),
+        "Cannot write the puzzle: the puzzle in play cannot be stored: the board is 65 columns wide, where 1 "
+        "to 64 are possible.");
     EXPECT_TRUE(Out.str().empty());
 }
 
@@ -299,8 +315,9 @@ TEST(PuzzleFile, StreamErrorsSayWhatIsWrong)
 std::unique_ptr<QTemporaryDir> SharedFolder()
 {
     auto Dir = std::make_unique<QTemporaryDir>();
-    QFile::setPermissions(Dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                           QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup |
+    QFile::setPermissions(Dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::ExeOther | QFileDevice::ReadGroup |
                                            QFileDevice::ExeGroup);
     return Dir;
 }

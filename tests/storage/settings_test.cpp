@@ -197,10 +197,10 @@ TEST(Settings, FailedWriteNamesTheFileAndKeepsTheOldOne)
         try {
             SaveSettings(TSettings{}, FileName);
         } catch (const TSettingsError& E) {
-            return std::string(E.what()).starts_with("Cannot write the settings file \"" +
-                                                     QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath())
-                                                         .toStdString() +
-                                                     "\": write error");
+            return std::string(E.what()).starts_with(
+                "Cannot write the settings file \"" +
+                QDir::toNativeSeparators(QFileInfo(FileName).absoluteFilePath()).toStdString() +
+                "\": write error");
         }
         return false;
     }));

@@ -1,0 +1,300 @@
+#!/usr/bin/env bash
+# Plays a copy of the built game on a private X server, driving it only from outside, as a player would.
+#
+# Usage: desktop_test.sh BIN_DIR, the folder holding the built qim and its help file RARURI.HLP.
+# Needs Xvfb, xdotool, xwininfo and ImageMagick (Debian: xvfb xdotool x11-utils imagemagick).
+# Screenshots and logs go to a temporary folder, kept and named when the test fails.
+set -euo pipefail
+
+Bin=${1:?usage: desktop_test.sh BIN_DIR}
+Here=$(cd "$(dirname "$0")" && pwd)
+Cell=32 # the default cell size; a board of the default difficulty fits 1024 x 768 at this size
+
+for Tool in Xvfb xdotool xwininfo import convert od awk; do
+    command -v "$Tool" >/dev/null || { echo "missing tool: $Tool (install xvfb xdotool x11-utils imagemagick)" >&2; exit 1; }
+done
+
+Work=$(mktemp -d "${TMPDIR:-/tmp}/qim-e2e.XXXXXX")
+XvfbPid=""
+QimPid=""
+Shots=0
+
+Cleanup() {
+    local Status=$?
+    [[ -n $QimPid ]] && kill "$QimPid" 2>/dev/null || true
+    [[ -n $XvfbPid ]] && kill "$XvfbPid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    if ((Status == 0)); then
+        rm -rf "$Work"
+    else
+        echo "screenshots and logs kept in $Work" >&2
+    fi
+    exit "$Status"
+}
+trap Cleanup EXIT
+trap 'exit 130' INT TERM
+
+Fail() {
+    echo "FAIL: $*" >&2
+    if [[ -s $Work/qim.log ]]; then
+        echo "--- the program's output:" >&2
+        cat "$Work/qim.log" >&2
+    fi
+    exit 1
+}
+
+T0=${EPOCHREALTIME/./}
+Step() {
+    local Tenths=$(((${EPOCHREALTIME/./} - T0) / 100000))
+    echo "-- $((Tenths / 10)).$((Tenths % 10)) s: $*"
+}
+
+# Runs a command every 50 ms until it succeeds; false after the given number of seconds.
+Poll() {
+    local Seconds=$1
+    shift
+    local Tries=$((Seconds * 20))
+    while ((Tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# --- a private X server on the first free display from :91, told ready through -displayfd
+StartXvfb() {
+    local N
+    for ((N = 91; N < 140; N++)); do
+        [[ -e /tmp/.X$N-lock || -e /tmp/.X11-unix/X$N ]] && continue
+        : >"$Work/display"
+        Xvfb ":$N" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$Work/display" >>"$Work/xvfb.log" 2>&1 &
+        XvfbPid=$!
+        if Poll 10 eval '[[ -s $Work/display ]] || ! kill -0 $XvfbPid 2>/dev/null' && [[ -s $Work/display ]]; then
+            export DISPLAY=":$N"
+            return 0
+        fi
+        kill "$XvfbPid" 2>/dev/null || true
+        wait "$XvfbPid" 2>/dev/null || true
+        XvfbPid=""
+    done
+    Fail "no X server could be started (see $Work/xvfb.log)"
+}
+
+Step "starting a private X server"
+StartXvfb
+unset WAYLAND_DISPLAY XAUTHORITY
+
+# --- the program, copied so that its settings file is written beside the copy, never into the build
+App=$Work/app
+mkdir -p "$App" "$Work/home" "$Work/run" "$Work/cwd"
+chmod 700 "$Work/run"
+cp "$Bin/qim" "$Bin/RARURI.HLP" "$App/"
+Step "starting $App/qim on $DISPLAY"
+# Started from another folder with a bare environment: the settings file must be found beside the program.
+(cd "$Work/cwd" && exec env -i PATH="$PATH" HOME="$Work/home" XDG_RUNTIME_DIR="$Work/run" DISPLAY="$DISPLAY" \
+    QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$App/qim" >"$Work/qim.log" 2>&1) &
+QimPid=$!
+
+FindWindow() {
+    kill -0 "$QimPid" 2>/dev/null || Fail "the program ended at start-up"
+    Win=$(xdotool search --onlyvisible --name '\(0/[0-9]+\)$' 2>/dev/null | head -n 1)
+    [[ -n $Win ]]
+}
+Poll 15 FindWindow || Fail "no window with a caption ending in (0/N) appeared within 15 s"
+
+Geometry() {
+    local Info
+    Info=$(xwininfo -id "$Win")
+    WinX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$Info")
+    WinY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$Info")
+    WinW=$(awk '/^ *Width:/ {print $NF}' <<<"$Info")
+    WinH=$(awk '/^ *Height:/ {print $NF}' <<<"$Info")
+}
+
+# --- reading the board from the screen
+# Shot NAME: saves the window's picture as NAME.png and reads it into Grid (one line per row), Top, Cols, Rows.
+Shot() {
+    Shots=$((Shots + 1))
+    ShotFile=$Work/$(printf '%02d' "$Shots")-$1.png
+    import -window "$Win" "$ShotFile"
+    Geometry
+    local Out
+    Out=$(convert "$ShotFile" -depth 8 rgb:- | od -An -v -tx1 -w3 |
+        awk -v W="$WinW" -v H="$WinH" -v S="$Cell" -f "$Here/readboard.awk") || {
+        Grid=""
+        Reading=$Out
+        return 1
+    }
+    Reading=$Out
+    read -r _ Top Cols Rows <<<"$(head -n 1 <<<"$Out")"
+    Grid=$(sed -n '2,$p' <<<"$Out" | grep -v '^#' || true)
+}
+
+# ShotUntil NAME EXPECTED: takes screenshots until the board reads EXPECTED (5 s at most).
+ShotUntil() {
+    local Name=$1 Expected=$2
+    Matches() { Shot "$Name" && [[ $Grid == "$Expected" ]]; }
+    Poll 5 Matches || Fail "$Name: the board did not come to read as expected within 5 s
+expected:
+$Expected
+seen ($ShotFile):
+$Reading"
+}
+
+Count() { local S=${1//[^$2]/}; echo "${#S}"; }
+
+# Cell X Y of Grid (counted from 1), or nothing outside it.
+CellOf() {
+    local X=$1 Y=$2
+    ((X >= 1 && X <= Cols && Y >= 1 && Y <= Rows)) || return 0
+    local Lines
+    mapfile -t Lines <<<"$Grid"
+    echo "${Lines[Y - 1]:X-1:1}"
+}
+
+# Grid with cell X Y set to the letter L.
+SetCell() {
+    awk -v X="$1" -v Y="$2" -v L="$3" 'NR == Y { $0 = substr($0, 1, X - 1) L substr($0, X + 1) } { print }' <<<"$4"
+}
+
+ClickCell() { # ClickCell X Y BUTTON
+    xdotool mousemove --window "$Win" $((($1 - 1) * Cell + Cell / 2)) $((Top + ($2 - 1) * Cell + Cell / 2)) click "$3"
+}
+
+CaptionIs() { [[ $(xdotool getwindowname "$Win") == "$1" ]]; }
+
+# --- the window at the top-left corner, its caption, the board's first picture
+Step "window $Win: position, caption, first picture"
+# The first puzzle may still be drawing when its caption appears: read until the picture holds every chip.
+Initial() {
+    Shot start || return 1
+    [[ $Grid != *'?'* ]] || return 1
+    Caption=$(xdotool getwindowname "$Win")
+    [[ $Caption =~ \(0/([0-9]+)\)$ ]] || return 1
+    Moves=${BASH_REMATCH[1]}
+    (($(Count "$Grid" @) == Moves + 1))
+}
+Poll 5 Initial || Fail "the first board did not read as a start position within 5 s (caption \"${Caption:-}\",
+$(Count "$Grid" @) chips; $ShotFile):
+$Reading"
+((WinX == 0 && WinY == 0)) || Fail "the window is at ($WinX, $WinY), not at the screen's top-left corner"
+((Moves >= 3)) || Fail "caption \"$Caption\": a generated puzzle has at least 3 moves"
+# The caption's long form needs a window wider than 230 pixels; narrower ones get shorter forms.
+if ((WinW > 230)); then Form="QIM for Windows95 (0/$Moves)"
+elif ((WinW > 150)); then Form="QIM (0/$Moves)"
+else Form="(0/$Moves)"; fi
+[[ $Caption == "$Form" ]] || Fail "caption \"$Caption\" in a window $WinW pixels wide; expected \"$Form\""
+echo "   caption \"$Caption\", window ${WinW}x$WinH at (0,0), client area from row $Top, board ${Cols}x$Rows"
+echo "$Grid" | sed 's/^/   /'
+Start=$Grid
+
+((Cols >= 3 && Rows >= 3)) || Fail "a board of ${Cols}x$Rows cells; generated boards are at least 3x3"
+(($(Count "$Start" o) >= 1)) || Fail "the start position has no hole"
+(($(Count "$Start" mM) == 0)) || Fail "cells are marked before anything was picked"
+# The board is moved to the top-left corner and the window fits it: its first and last rows and columns hold cells.
+Edges=$(awk '{ r[NR] = $0; for (i = 1; i <= length($0); i++) if (substr($0, i, 1) != ".") { c[i] = 1; row[NR] = 1 } }
+    END { print (row[1] && row[NR] && c[1] && c[length(r[1])]) ? "ok" : "bare" }' <<<"$Start")
+[[ $Edges == ok ]] || Fail "an edge row or column of the window holds no board cell:
+$Start"
+
+# --- a chip with an open jump: picking it marks the chips it can jump and where it would land
+Jumps() { # Jumps X Y: "DX DY" for each open jump of the chip at X Y
+    local D Dx Dy
+    for D in "1 0" "-1 0" "0 1" "0 -1"; do
+        read -r Dx Dy <<<"$D"
+        [[ $(CellOf $(($1 + Dx)) $(($2 + Dy))) == @ && $(CellOf $(($1 + 2 * Dx)) $(($2 + 2 * Dy))) == o ]] && echo "$D"
+    done
+    return 0
+}
+PickX="" PickY=""
+for ((Y = 1; Y <= Rows; Y++)); do
+    for ((X = 1; X <= Cols; X++)); do
+        if [[ $(CellOf $X $Y) == @ && -n $(Jumps $X $Y) ]]; then PickX=$X PickY=$Y; break 2; fi
+    done
+done
+[[ -n $PickX ]] || Fail "no chip has an open jump, yet the puzzle has $Moves moves"
+Marked=$(SetCell "$PickX" "$PickY" M "$Start")
+while read -r Dx Dy; do
+    Marked=$(SetCell $((PickX + Dx)) $((PickY + Dy)) M "$Marked")
+    Marked=$(SetCell $((PickX + 2 * Dx)) $((PickY + 2 * Dy)) m "$Marked")
+    [[ -n ${LandX:-} ]] || { LandX=$((PickX + 2 * Dx)) LandY=$((PickY + 2 * Dy)); }
+done < <(Jumps "$PickX" "$PickY")
+
+Step "left click on the chip at ($PickX, $PickY)"
+ClickCell "$PickX" "$PickY" 1
+ShotUntil picked "$Marked"
+
+Step "right click puts it down again"
+ClickCell "$PickX" "$PickY" 3
+ShotUntil cancelled "$Start"
+CaptionIs "$Caption" || Fail "the caption changed to \"$(xdotool getwindowname "$Win")\" without a move"
+
+Step "a jump from ($PickX, $PickY) to ($LandX, $LandY), then right click takes it back"
+ClickCell "$PickX" "$PickY" 1
+ShotUntil picked-again "$Marked"
+ClickCell "$LandX" "$LandY" 1
+Jumped=$(SetCell "$PickX" "$PickY" o "$Start")
+Jumped=$(SetCell $(((PickX + LandX) / 2)) $(((PickY + LandY) / 2)) o "$Jumped")
+Jumped=$(SetCell "$LandX" "$LandY" @ "$Jumped")
+ShotUntil jumped "$Jumped"
+Poll 5 CaptionIs "${Caption/(0\//(1/}" || Fail "after a move the caption reads \"$(xdotool getwindowname "$Win")\""
+ClickCell "$LandX" "$LandY" 3
+ShotUntil undone "$Start"
+Poll 5 CaptionIs "$Caption" || Fail "after taking the move back the caption reads \"$(xdotool getwindowname "$Win")\""
+
+# --- the Game menu by its access key; a menu is a window of its own, since there is no window manager
+Step "Alt+G opens the Game menu"
+VisibleWindows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+Before=$(VisibleWindows)
+NewWindow() { Menu=$(comm -13 <(echo "$Before") <(VisibleWindows) | head -n 1); [[ -n $Menu ]]; }
+xdotool windowfocus --sync "$Win"
+xdotool key alt+g
+Poll 5 NewWindow || Fail "no menu appeared after Alt+G"
+MenuInfo=$(xwininfo -id "$Menu")
+MenuX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$MenuInfo")
+MenuY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$MenuInfo")
+MenuW=$(awk '/^ *Width:/ {print $NF}' <<<"$MenuInfo")
+MenuH=$(awk '/^ *Height:/ {print $NF}' <<<"$MenuInfo")
+MenuShot=$Work/$(printf '%02d' $((++Shots)))-game-menu.png
+import -window root "$MenuShot"
+echo "   menu ${MenuW}x$MenuH at ($MenuX, $MenuY)"
+# It drops down from the menu bar's first title, at the top of the client area.
+((MenuX < 60 && MenuY == Top)) || Fail "the Game menu opened at ($MenuX, $MenuY), not under its title"
+# Its lines: bands of rows whose inside is not one flat colour, an access key's underline counted with its
+# text (a gap under 4 rows). New, Restart, Answer, Open, Save and Exit, with a separator before Open and one
+# before Exit, make eight.
+Bands=$(convert "$MenuShot" -crop $((MenuW - 6))x$((MenuH - 4))+$((MenuX + 3))+$((MenuY + 2)) +repage \
+    -depth 8 rgb:- | od -An -v -tx1 -w3 | awk -v W=$((MenuW - 6)) '
+    { c = $1 $2 $3; x = (NR - 1) % W; if (x == 0) first = c; else if (c != first) busy[int((NR - 1) / W)] = 1 }
+    END { gap = 4; for (y = 0; y <= int((NR - 1) / W); y++) { if (busy[y]) { if (gap >= 4) n++; gap = 0 } else gap++ }
+          print n + 0 }')
+((Bands == 8)) || Fail "the Game menu shows $Bands lines, not its six items and two separators ($MenuShot)"
+
+# --- Exit from that menu by its access key; the settings file appears beside the program
+Step "X chooses Exit"
+xdotool key x
+Ended() { ! kill -0 "$QimPid" 2>/dev/null; }
+Poll 5 Ended || Fail "the program still runs after Game > Exit"
+Status=0
+wait "$QimPid" || Status=$?
+QimPid=""
+((Status == 0)) || Fail "the program ended with status $Status"
+[[ -f $App/Raruri.ini ]] || Fail "no Raruri.ini beside the program after it ended"
+[[ ! -e $Work/cwd/Raruri.ini && ! -e $Work/home/Raruri.ini ]] || Fail "Raruri.ini written outside the program's folder"
+# Nothing was changed in this run, so the file holds the defaults; the cell size stayed at 32 since the board fitted.
+Expected='[Color]
+BackGround=8388608
+Board=32896
+Chip=255
+Target=65280
+[Game]
+BSize=32
+Size=10'
+Settings=$(tr -d '\r' <"$App/Raruri.ini" | grep -v '^[[:space:]]*$')
+[[ $Settings == "$Expected" ]] || Fail "Raruri.ini reads:
+$Settings
+expected:
+$Expected"
+[[ ! -s $Work/qim.log ]] || Fail "the program printed messages while it ran"
+
+echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, Game menu, Exit, settings file"

@@ -145,16 +145,22 @@ TEST(PuzzleFile, SmallExampleIsWrittenByteForByte)
 }
 
 struct TRoundTrip {
+    const char* Name;
     uint64_t Seed;
     int Difficulty;
     int MovesPlayed; // more than the solution has: the puzzle is solved
 };
 
+void PrintTo(const TRoundTrip& Case, std::ostream* Out)
+{
+    *Out << Case.Name << " (seed " << Case.Seed << ", difficulty " << Case.Difficulty << ")";
+}
+
 class PuzzleFileRoundTrip : public testing::TestWithParam<TRoundTrip> {};
 
 TEST_P(PuzzleFileRoundTrip, SaveOpenSaveGivesTheSameGameAndBytes)
 {
-    const auto [Seed, Difficulty, MovesPlayed] = GetParam();
+    const auto [Name, Seed, Difficulty, MovesPlayed] = GetParam();
     SCOPED_TRACE("seed " + std::to_string(Seed));
     const auto P = Generated(Seed, Difficulty, MovesPlayed);
     QTemporaryDir Dir;
@@ -177,8 +183,9 @@ TEST_P(PuzzleFileRoundTrip, SaveOpenSaveGivesTheSameGameAndBytes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Puzzles, PuzzleFileRoundTrip,
-                         testing::Values(TRoundTrip{1, 10, 0}, TRoundTrip{2, 4, 3}, TRoundTrip{3, 30, 1000},
-                                         TRoundTrip{4, 1, 0}));
+                         testing::Values(TRoundTrip{"New", 1, 10, 0}, TRoundTrip{"ThreeMovesMade", 2, 4, 3},
+                                         TRoundTrip{"Solved", 3, 30, 1000}, TRoundTrip{"OneBlock", 4, 1, 0}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The largest puzzle the state can hold: every limit reached, and the file read no further than it needs.
 TEST(PuzzleFile, LargestPuzzleOpensAndLaterBytesAreIgnored)

@@ -18,6 +18,11 @@ struct TDrawCase {
     bool Disc;
 };
 
+void PrintTo(const TDrawCase& C, std::ostream* Os)
+{
+    *Os << "cell (" << C.X << ", " << C.Y << ") size " << C.Size << " code " << C.Code;
+}
+
 class DrawCellTest : public ::testing::TestWithParam<TDrawCase> {};
 
 TEST_P(DrawCellTest, PaintsSquareOutlineAndDiscBox)

@@ -36,6 +36,8 @@ struct TScreenCase {
     int Width, Height, MaxWidth, MaxHeight, Cap;
 };
 
+void PrintTo(const TScreenCase& C, std::ostream* Os) { *Os << C.Width << "x" << C.Height; }
+
 class StartUpTest : public WindowTest, public ::testing::WithParamInterface<TScreenCase> {};
 
 TEST_P(StartUpTest, GeneratorAreaAndDifficultyCapFollowTheScreen)
@@ -73,6 +75,12 @@ TEST_F(WindowTest, StartUpLeavesASmallDifficultyAloneAndKnowsItsFiles)
 struct TFitCase {
     int ScreenW, ScreenH, BoardW, BoardH, CellSizeIn, CellSizeOut;
 };
+
+void PrintTo(const TFitCase& C, std::ostream* Os)
+{
+    *Os << "screen " << C.ScreenW << "x" << C.ScreenH << ", board " << C.BoardW << "x" << C.BoardH << ", cell "
+        << C.CellSizeIn;
+}
 
 class FitTest : public WindowTest, public ::testing::WithParamInterface<TFitCase> {};
 
@@ -301,6 +309,8 @@ struct TSizeCase {
     const char* Item;
     int Before, After;
 };
+
+void PrintTo(const TSizeCase& C, std::ostream* Os) { *Os << C.Item << " from " << C.Before; }
 
 class SizeTest : public WindowTest, public ::testing::WithParamInterface<TSizeCase> {};
 

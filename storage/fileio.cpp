@@ -24,7 +24,10 @@ QString DescribeOpenFailure(const QFileDevice& File, const QString& FileName, bo
         return QStringLiteral("file not found");
     if (File.error() == QFileDevice::ResourceError)
         return QStringLiteral("too many open files");
-    if (Info.exists() ? !(ForWriting ? Info.isWritable() : Info.isReadable()) : !Folder.isWritable())
+    // A save writes its temporary file into the folder, so the folder must be writable as well.
+    const bool Denied =
+        ForWriting ? (Info.exists() && !Info.isWritable()) || !Folder.isWritable() : !Info.isReadable();
+    if (Denied)
         return QStringLiteral("access denied");
     return File.errorString();
 }

@@ -382,6 +382,9 @@ TEST(PuzzleFile, FailedSaveLeavesThePreviousFileAsItWas)
     auto Dir = SharedFolder();
     const QString Plain = Dir->filePath("plain.QIM");
     WriteBytes(Plain, OneMoveMade);
+    QFile::setPermissions(Plain, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                     QFileDevice::WriteOther);
 
     // A whole 64 x 49 board is over 6000 bytes, well past the write limit below.
     auto Big = NewPuzzle();
@@ -397,7 +400,11 @@ TEST(PuzzleFile, FailedSaveLeavesThePreviousFileAsItWas)
     const TCase Cases[] = {
         {"folder is a file", Plain + "/x.QIM", {}, "invalid file name, or the folder does not exist"},
         {"name is a folder", Dir->path(), {}, "the name is that of a folder, not of a file"},
-        {"folder may not be written", Plain, {.Unprivileged = true}, "access denied"},
+        {"file open to all, folder may not be written", Plain, {.Unprivileged = true}, "access denied"},
+        {"new file, folder may not be written",
+         Dir->filePath("new.QIM"),
+         {.Unprivileged = true},
+         "access denied"},
         {"write limit", Plain, {.FileSizeLimit = 1024}, "write error (File too large)"},
     };
     for (const auto& Case : Cases) {

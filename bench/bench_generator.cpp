@@ -8,7 +8,7 @@
 namespace {
 
 class TCountingView final : public qim::TGeneratorView {
-public:
+  public:
     void CellChanged(int, int) override {}
     void ShapeReady() override { ++Attempts; }
     int64_t Attempts = 0;
@@ -29,7 +29,8 @@ void BM_GeneratePuzzle(benchmark::State& State)
         benchmark::DoNotOptimize(P->SolutionLength);
         Moves += P->SolutionLength;
     }
-    State.counters["moves"] = benchmark::Counter(static_cast<double>(Moves), benchmark::Counter::kAvgIterations);
+    State.counters["moves"] =
+        benchmark::Counter(static_cast<double>(Moves), benchmark::Counter::kAvgIterations);
     State.counters["attempts"] =
         benchmark::Counter(static_cast<double>(View.Attempts), benchmark::Counter::kAvgIterations);
 }

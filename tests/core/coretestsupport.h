@@ -53,7 +53,10 @@ inline std::vector<std::string> Picture(const TPuzzle& P, int Width, int Height)
     return Rows;
 }
 
-inline std::vector<std::string> Picture(const TPuzzle& P) { return Picture(P, P.BoardWidth, P.BoardHeight); }
+inline std::vector<std::string> Picture(const TPuzzle& P)
+{
+    return Picture(P, P.BoardWidth, P.BoardHeight);
+}
 
 // Number of board cells (codes 1 to 4) in the playable area.
 inline int BoardCells(const TPuzzle& P)
@@ -68,7 +71,7 @@ inline int BoardCells(const TPuzzle& P)
 
 // Everything a view is told, as text: "(X,Y)" for a changed cell, "pick ended", "shape ready".
 class TRecorder final : public TGeneratorView {
-public:
+  public:
     std::vector<std::string> Events;
 
     void CellChanged(int X, int Y) override { Events.push_back(Cell(X, Y)); }
@@ -82,7 +85,7 @@ public:
 // they run out it carries on with a seeded TRandom if it was given a seed. Every draw is logged. A draw
 // that departs from the script throws, so a wrong draw order cannot send the generator into a loop.
 class TScriptedRandom final : public TRandomSource {
-public:
+  public:
     struct TDraw {
         int32_t N;
         int32_t Result;
@@ -108,8 +111,8 @@ public:
         } else if (Rest) {
             Draw.Result = Rest->Random(N);
         } else {
-            throw std::logic_error("draw " + std::to_string(Log.size() + 1) + ", Random(" + std::to_string(N) +
-                                   "), is beyond the script");
+            throw std::logic_error("draw " + std::to_string(Log.size() + 1) + ", Random(" +
+                                   std::to_string(N) + "), is beyond the script");
         }
         Log.push_back(Draw);
         return Draw.Result;
@@ -119,7 +122,7 @@ public:
 
     std::vector<TDraw> Log;
 
-private:
+  private:
     std::vector<TDraw> Script;
     std::optional<TRandom> Rest;
 };

@@ -13,7 +13,10 @@ namespace {
 using Rows = std::vector<std::string>;
 using TDraw = TScriptedRandom::TDraw;
 
-std::string Cell(int X, int Y) { return TRecorder::Cell(X, Y); }
+std::string Cell(int X, int Y)
+{
+    return TRecorder::Cell(X, Y);
+}
 
 // The chip in the middle of a 5 x 5 board of chips; each direction named in Open gets an empty middle
 // and landing cell. Random start r: 0 left, 1 right, 2 up, 3 down; the turn goes left, down, right, up.
@@ -96,6 +99,8 @@ TEST(PickUnjumpDirection, DirectionNeedsTwoEmptyCellsInsideTheArea)
 // jumps, choosing among the candidates in scan order.
 TEST(GeneratePuzzle, WholeRunFollowsTheDraws)
 {
+    // One line per attempt or pass.
+    // clang-format off
     TScriptedRandom Rng({
         // Attempt 1: the block at (1,1), the chip at (2,2), one pass without candidates.
         {1, 0}, {1, 0}, {3, 1}, {3, 1}, {4, 0},
@@ -112,6 +117,7 @@ TEST(GeneratePuzzle, WholeRunFollowsTheDraws)
         // Pass 5: five chips, none can move.
         {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 0},
     });
+    // clang-format on
     auto P = std::make_unique<TPuzzle>();
     P->MoveCount = 7;
     P->Selected = true;
@@ -120,12 +126,12 @@ TEST(GeneratePuzzle, WholeRunFollowsTheDraws)
     EXPECT_TRUE(Rng.ScriptUsedUp());
 
     EXPECT_EQ(View.Events, (std::vector<std::string>{
-                               "shape ready", Cell(2, 2),                     // attempt 1
-                               "shape ready", Cell(1, 1),                     // attempt 2
-                               Cell(1, 1), Cell(3, 1), Cell(2, 1),            // landing, start, middle
-                               Cell(3, 1), Cell(3, 3), Cell(3, 2),            //
-                               Cell(3, 3), Cell(1, 3), Cell(2, 3),            //
-                               Cell(3, 2), Cell(1, 2), Cell(2, 2),            //
+                               "shape ready", Cell(2, 2),          // attempt 1
+                               "shape ready", Cell(1, 1),          // attempt 2
+                               Cell(1, 1), Cell(3, 1), Cell(2, 1), // landing, start, middle
+                               Cell(3, 1), Cell(3, 3), Cell(3, 2), //
+                               Cell(3, 3), Cell(1, 3), Cell(2, 3), //
+                               Cell(3, 2), Cell(1, 2), Cell(2, 2), //
                            }));
     EXPECT_EQ(Picture(*P), (Rows{".o.", "oo.", "oo."}));
     EXPECT_EQ(P->BoardCellCount, 9);
@@ -144,7 +150,7 @@ TEST(GeneratePuzzle, WholeRunFollowsTheDraws)
 
 // Remembers the grid at the first ShapeReady.
 class TShapeSnapshot final : public TGeneratorView {
-public:
+  public:
     TShapeSnapshot(const TPuzzle& P, int Width, int Height) : P(P), Width(Width), Height(Height) {}
     void CellChanged(int, int) override {}
     void ShapeReady() override
@@ -161,7 +167,7 @@ public:
     Rows Shape;
     int BoardWidth = 0, BoardHeight = 0, BoardCellCount = 0;
 
-private:
+  private:
     const TPuzzle& P;
     int Width, Height;
     bool Taken = false;
@@ -175,10 +181,14 @@ TEST(GeneratePuzzle, OverlapRuleAndMoveToTheCorner)
 {
     TScriptedRandom Rng(
         {
-            {7, 5}, {7, 5}, // (6,6): apart, overlap 0
-            {7, 1}, {7, 1}, // (2,2): holds the seed cell in its corner, overlap 1
-            {7, 1}, {7, 1}, // (2,2) again: wholly inside, overlap 9
-            {7, 3}, {7, 3}, // (4,4): shares (4,4), overlap 1
+            {7, 5},
+            {7, 5}, // (6,6): apart, overlap 0
+            {7, 1},
+            {7, 1}, // (2,2): holds the seed cell in its corner, overlap 1
+            {7, 1},
+            {7, 1}, // (2,2) again: wholly inside, overlap 9
+            {7, 3},
+            {7, 3}, // (4,4): shares (4,4), overlap 1
         },
         42);
     auto P = std::make_unique<TPuzzle>();
@@ -231,7 +241,8 @@ TEST(GeneratePuzzle, AreaOutsideTheLimitsIsBroughtInside)
         int Width, Height;
     };
     const TCase Cases[] = {
-        {{1, 1}, 3, 3}, {{2, 10}, 3, 10}, {{10, 2}, 10, 3}, {{0, -4}, 3, 3}, {{3, 3}, 3, 3}, {{100, 60}, 63, 48},
+        {{1, 1}, 3, 3},  {{2, 10}, 3, 10}, {{10, 2}, 10, 3},
+        {{0, -4}, 3, 3}, {{3, 3}, 3, 3},   {{100, 60}, 63, 48},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(std::to_string(C.Area.MaxBoardWidth) + " x " + std::to_string(C.Area.MaxBoardHeight));
@@ -278,8 +289,9 @@ TEST(GeneratePuzzle, BackwardPassesDrawOncePerChipAndOncePerChoice)
     const TCase Cases[] = {{{31, 21}, 4}, {{31, 21}, 10}, {{63, 48}, 10}, {{12, 9}, 30}};
     for (const TCase& C : Cases) {
         for (const uint64_t Seed : {11u, 12u, 13u}) {
-            SCOPED_TRACE(std::to_string(C.Area.MaxBoardWidth) + " x " + std::to_string(C.Area.MaxBoardHeight) +
-                         ", difficulty " + std::to_string(C.Difficulty) + ", seed " + std::to_string(Seed));
+            SCOPED_TRACE(std::to_string(C.Area.MaxBoardWidth) + " x " +
+                         std::to_string(C.Area.MaxBoardHeight) + ", difficulty " +
+                         std::to_string(C.Difficulty) + ", seed " + std::to_string(Seed));
             TScriptedRandom Rng({}, Seed);
             auto P = std::make_unique<TPuzzle>();
             TRecorder View;

@@ -10,7 +10,10 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-std::string Cell(int X, int Y) { return TRecorder::Cell(X, Y); }
+std::string Cell(int X, int Y)
+{
+    return TRecorder::Cell(X, Y);
+}
 
 struct TStep {
     char Name;
@@ -29,9 +32,16 @@ TEST(MarkJumps, BoundsKeepLandingInsideArea)
         const char* Marked;
     };
     const TCase Cases[] = {
-        {2, 4, "URD"},  {3, 4, "LURD"}, {Width - 2, 4, "LURD"},  {Width - 1, 4, "LUD"},
-        {4, 2, "LRD"},  {4, 3, "LURD"}, {4, Height - 2, "LURD"}, {4, Height - 1, "LUR"},
-        {2, 2, "RD"},   {Width - 1, Height - 1, "LU"},
+        {2, 4, "URD"},
+        {3, 4, "LURD"},
+        {Width - 2, 4, "LURD"},
+        {Width - 1, 4, "LUD"},
+        {4, 2, "LRD"},
+        {4, 3, "LURD"},
+        {4, Height - 2, "LURD"},
+        {4, Height - 1, "LUR"},
+        {2, 2, "RD"},
+        {Width - 1, Height - 1, "LU"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(Cell(C.X, C.Y));
@@ -136,7 +146,7 @@ TEST(Jump, DoJumpAndUndoLastMoveRepaintMiddleLandingStart)
 
 // The play of one pick: the chip at (3,3) can jump left, up and right; down is blocked by a chip.
 class PickTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         SetBoard(*P, {"-...-", "..o..", ".ooo.", "..o..", "-.o.-"});
@@ -164,7 +174,8 @@ TEST_F(PickTest, ClearMarksRightAfterJumpLeavesTheMoveAndUnmarksTheRest)
 
     ClearMarks(*P, View, P->SelX, P->SelY);
     EXPECT_EQ(Picture(*P), (Rows{"-...-", "..o..", ".o..o", "..o..", "-.o.-"}));
-    EXPECT_EQ(View.Events, (std::vector<std::string>{Cell(2, 3), Cell(1, 3), Cell(3, 2), Cell(3, 1), "pick ended"}));
+    EXPECT_EQ(View.Events,
+              (std::vector<std::string>{Cell(2, 3), Cell(1, 3), Cell(3, 2), Cell(3, 1), "pick ended"}));
     EXPECT_FALSE(P->Selected);
 }
 
@@ -172,8 +183,8 @@ TEST_F(PickTest, ClearMarksWithoutJumpPutsThePickedChipBackFirst)
 {
     ClearMarks(*P, View, P->SelX, P->SelY);
     EXPECT_EQ(Picture(*P), (Rows{"-...-", "..o..", ".ooo.", "..o..", "-.o.-"}));
-    EXPECT_EQ(View.Events, (std::vector<std::string>{Cell(3, 3), Cell(2, 3), Cell(1, 3), Cell(3, 2), Cell(3, 1),
-                                                     Cell(4, 3), Cell(5, 3), "pick ended"}));
+    EXPECT_EQ(View.Events, (std::vector<std::string>{Cell(3, 3), Cell(2, 3), Cell(1, 3), Cell(3, 2),
+                                                     Cell(3, 1), Cell(4, 3), Cell(5, 3), "pick ended"}));
     EXPECT_FALSE(P->Selected);
 }
 
@@ -224,7 +235,8 @@ TEST(PackedPos, PacksColumnHighRowLowAndUnpacksBack)
         int X, Y;
         int Packed;
     };
-    const TCase Cases[] = {{1, 1, 257}, {64, 49, 64 * 256 + 49}, {63, 48, 16176}, {1, 49, 305}, {64, 1, 16385}};
+    const TCase Cases[] = {
+        {1, 1, 257}, {64, 49, 64 * 256 + 49}, {63, 48, 16176}, {1, 49, 305}, {64, 1, 16385}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(Cell(C.X, C.Y));
         const PackedPos Pos = PackPos(C.X, C.Y);

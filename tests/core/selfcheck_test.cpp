@@ -20,14 +20,14 @@ struct TSetting {
 
 // Many small puzzles and a few large ones, so the whole run stays short under the sanitizers too.
 const TSetting Settings[] = {
-    {{3, 3}, 1, 100},    {{3, 3}, 5, 40},     {{5, 4}, 3, 100},    {{12, 9}, 18, 100},
-    {{31, 21}, 1, 50},   {{31, 21}, 4, 250},  {{31, 21}, 10, 200}, {{31, 21}, 108, 60},
-    {{50, 35}, 10, 50},  {{50, 35}, 291, 12}, {{63, 48}, 10, 60},  {{63, 48}, 504, 6},
+    {{3, 3}, 1, 100},   {{3, 3}, 5, 40},     {{5, 4}, 3, 100},    {{12, 9}, 18, 100},
+    {{31, 21}, 1, 50},  {{31, 21}, 4, 400},  {{31, 21}, 10, 300}, {{31, 21}, 108, 150},
+    {{50, 35}, 10, 60}, {{50, 35}, 291, 30}, {{63, 48}, 10, 100}, {{63, 48}, 504, 16},
 };
 
 // Notes what the checks need from the accepted attempt: its first chip and how many cells it changed.
 class TAttemptView final : public TGeneratorView {
-public:
+  public:
     explicit TAttemptView(const TPuzzle& P) : P(P) {}
 
     void ShapeReady() override
@@ -49,7 +49,7 @@ public:
     int FirstX = 0, FirstY = 0;
     bool ChangeOutsideArea = false;
 
-private:
+  private:
     const TPuzzle& P;
 };
 
@@ -59,7 +59,10 @@ struct TStep {
 };
 constexpr TStep Steps[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
 
-bool IsBoardCell(const TPuzzle& P, int X, int Y) { return InsidePlayableArea(P, X, Y) && P.Board[X][Y] != 0; }
+bool IsBoardCell(const TPuzzle& P, int X, int Y)
+{
+    return InsidePlayableArea(P, X, Y) && P.Board[X][Y] != 0;
+}
 
 int ReachableCells(const TPuzzle& P, int FromX, int FromY)
 {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace qim::test {
@@ -17,6 +18,12 @@ struct TSetting {
     int Difficulty;
     int Seeds;
 };
+
+void PrintTo(const TSetting& S, std::ostream* Out)
+{
+    *Out << S.Area.MaxBoardWidth << " x " << S.Area.MaxBoardHeight << ", " << S.Difficulty << " blocks, "
+         << S.Seeds << " seeds";
+}
 
 // Many small puzzles and a few large ones, so the whole run stays short under the sanitizers too.
 const TSetting Settings[] = {

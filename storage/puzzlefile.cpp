@@ -88,7 +88,7 @@ struct TLoaded {
 };
 
 class TWordReader {
-  public:
+public:
     explicit TWordReader(std::istream& In) : In(In) {}
 
     int16_t Next()
@@ -107,7 +107,7 @@ class TWordReader {
         return Move;
     }
 
-  private:
+private:
     std::istream& In;
 };
 

@@ -55,7 +55,7 @@ bool SameName(std::string_view A, std::string_view B)
 }
 
 class TIniText {
-  public:
+public:
     explicit TIniText(const std::string& Text)
     {
         for (std::size_t Start = 0; Start < Text.size();) {
@@ -110,7 +110,7 @@ class TIniText {
         Insert(After + 1, Entry);
     }
 
-  private:
+private:
     std::vector<std::string> Lines; // each with its own line ending; the last may have none
     std::string NewLine;
 

@@ -17,7 +17,8 @@ inline constexpr int16_t DefaultCellSize = 32;
 inline constexpr int16_t DefaultDifficulty = 10;
 
 struct TSettings {
-    int32_t Colors[5] = {DefaultColors[0], DefaultColors[1], DefaultColors[2], DefaultColors[3], DefaultColors[4]};
+    int32_t Colors[5] = {DefaultColors[0], DefaultColors[1], DefaultColors[2], DefaultColors[3],
+                         DefaultColors[4]};
     int16_t CellSize = DefaultCellSize;
     int16_t Difficulty = DefaultDifficulty;
 };

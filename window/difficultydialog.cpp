@@ -48,7 +48,8 @@ TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
     BitBtn1->setFont(Arial(13));
     BitBtn1->setDefault(true);
 
-    BitBtn2 = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
+    BitBtn2 =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Cancel"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setGeometry(104, 60, 77, 29);
     BitBtn2->setFont(Arial(13));
@@ -63,6 +64,9 @@ TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
     ScrollBar1Change();
 }
 
-void TForm2::ScrollBar1Change() { Label1->setText(QStringLiteral("Difficulty : %1").arg(ScrollBar1->value())); }
+void TForm2::ScrollBar1Change()
+{
+    Label1->setText(QStringLiteral("Difficulty : %1").arg(ScrollBar1->value()));
+}
 
 } // namespace qim

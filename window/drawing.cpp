@@ -5,11 +5,20 @@
 
 namespace qim {
 
-QColor ColorOf(int32_t Value) { return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF); }
+QColor ColorOf(int32_t Value)
+{
+    return QColor(Value & 0xFF, (Value >> 8) & 0xFF, (Value >> 16) & 0xFF);
+}
 
-int32_t ValueOf(const QColor& Color) { return Color.red() | (Color.green() << 8) | (Color.blue() << 16); }
+int32_t ValueOf(const QColor& Color)
+{
+    return Color.red() | (Color.green() << 8) | (Color.blue() << 16);
+}
 
-QRect CellRect(int X, int Y, int CellSize) { return QRect((X - 1) * CellSize, (Y - 1) * CellSize, CellSize, CellSize); }
+QRect CellRect(int X, int Y, int CellSize)
+{
+    return QRect((X - 1) * CellSize, (Y - 1) * CellSize, CellSize, CellSize);
+}
 
 void DrawCell(QImage& Offscreen, const TPuzzle& P, const int32_t (&Colors)[5], int CellSize, int X, int Y)
 {

@@ -13,8 +13,8 @@ QtMessageHandler DefaultHandler = nullptr;
 // Without a display Qt would abort with a long explanation; one clear line and status 1 serve better.
 void MessageHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
 {
-    if (Type == QtFatalMsg && (Message.contains(QLatin1String("platform plugin")) ||
-                               Message.contains(QLatin1String("display")))) {
+    if (Type == QtFatalMsg &&
+        (Message.contains(QLatin1String("platform plugin")) || Message.contains(QLatin1String("display")))) {
         std::fprintf(stderr, "qim: cannot open a display; start the game from a graphical desktop.\n");
         std::_Exit(1);
     }

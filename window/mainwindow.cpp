@@ -14,8 +14,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 #include <algorithm>
 #include <exception>
@@ -115,7 +115,10 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
     layout()->activate();
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1()
+{
+    FormDestroy();
+}
 
 void TForm1::FormCreate()
 {
@@ -140,9 +143,11 @@ void TForm1::FormCreate()
     FirstPaint = true;
 
     OpenDialog1 = {QStringLiteral("QIM for Windows (OPEN)"),
-                   QStringLiteral("QIM data files(*.QIM)|*.QIM|All files(*.*)|*.*"), QStringLiteral("QIM"), Folder};
+                   QStringLiteral("QIM data files(*.QIM)|*.QIM|All files(*.*)|*.*"), QStringLiteral("QIM"),
+                   Folder};
     SaveDialog1 = {QStringLiteral("QIM for Windows (SAVE)"),
-                   QStringLiteral("QIM data files(*.QIM)|*.QIM|All Files(*.*)|*.*"), QStringLiteral("QIM"), Folder};
+                   QStringLiteral("QIM data files(*.QIM)|*.QIM|All Files(*.*)|*.*"), QStringLiteral("QIM"),
+                   Folder};
 }
 
 void TForm1::FormDestroy()
@@ -335,9 +340,15 @@ void TForm1::FormMouseMove(int PixelX, int PixelY)
     Board->setCursor(Puzzle.Board[X][Y] == CellMarkedHole ? DropOk : DropNg);
 }
 
-void TForm1::FormClick() { StopRequested = true; }
+void TForm1::FormClick()
+{
+    StopRequested = true;
+}
 
-void TForm1::PickEnded() { Board->unsetCursor(); }
+void TForm1::PickEnded()
+{
+    Board->unsetCursor();
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Answer playback
@@ -400,7 +411,10 @@ void TForm1::Answer1Click(QAction* Sender)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void TForm1::Timer1Timer() { ++Timer1Tag; }
+void TForm1::Timer1Timer()
+{
+    ++Timer1Tag;
+}
 
 void TForm1::WaitTicks(int N)
 {
@@ -471,7 +485,10 @@ void TForm1::BuildMenu()
     About1 = AddItem(Help1, QStringLiteral("&About"), 0, &TForm1::About1Click);
 }
 
-bool TForm1::Game1Enabled() const { return Game1->menuAction()->isEnabled(); }
+bool TForm1::Game1Enabled() const
+{
+    return Game1->menuAction()->isEnabled();
+}
 
 void TForm1::Game1Click()
 {
@@ -500,7 +517,10 @@ void TForm1::Restart1Click()
     unsetCursor();
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click()
+{
+    close();
+}
 
 void TForm1::ColorOptClick(QAction* Sender)
 {
@@ -546,9 +566,15 @@ void TForm1::SizeOptClick(QAction* Sender)
     UpdateCaption();
 }
 
-void TForm1::Index1Click() { Platform.ShowHelp(this, HelpFile, HelpTopic); }
+void TForm1::Index1Click()
+{
+    Platform.ShowHelp(this, HelpFile, HelpTopic);
+}
 
-void TForm1::About1Click() { Platform.ShowAbout(this); }
+void TForm1::About1Click()
+{
+    Platform.ShowAbout(this);
+}
 
 void TForm1::Open1Click()
 {

@@ -32,9 +32,15 @@ QStringList NameFilters(const QString& Filter)
     return Result;
 }
 
-QString TQtPlatform::ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+QString TQtPlatform::ProgramFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
-uint64_t TQtPlatform::TimeOfDaySeed() { return static_cast<uint64_t>(QTime::currentTime().msecsSinceStartOfDay()); }
+uint64_t TQtPlatform::TimeOfDaySeed()
+{
+    return static_cast<uint64_t>(QTime::currentTime().msecsSinceStartOfDay());
+}
 
 QSize TQtPlatform::ScreenSize()
 {
@@ -50,8 +56,8 @@ bool TQtPlatform::AskYesNo(QWidget* Parent, const QString& Text)
 
 bool TQtPlatform::AskOkCancel(QWidget* Parent, const QString& Text)
 {
-    return QMessageBox::question(Parent, QStringLiteral("Confirm"), Text, QMessageBox::Ok | QMessageBox::Cancel,
-                                 QMessageBox::Ok) == QMessageBox::Ok;
+    return QMessageBox::question(Parent, QStringLiteral("Confirm"), Text,
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void TQtPlatform::ShowError(QWidget* Parent, const QString& Text)
@@ -107,7 +113,8 @@ void TQtPlatform::ShowHelp(QWidget* Parent, const QString& HelpFile, const QStri
 {
     QFile File(HelpFile);
     if (!File.open(QIODevice::ReadOnly)) {
-        ShowError(Parent, QStringLiteral("The help file %1 cannot be opened: %2.").arg(HelpFile, File.errorString()));
+        ShowError(Parent,
+                  QStringLiteral("The help file %1 cannot be opened: %2.").arg(HelpFile, File.errorString()));
         return;
     }
     if (!HelpWindow) {
@@ -126,9 +133,10 @@ void TQtPlatform::ShowHelp(QWidget* Parent, const QString& HelpFile, const QStri
 
 void TQtPlatform::ShowAbout(QWidget* Parent)
 {
-    QMessageBox::about(Parent, QStringLiteral("About QIM"),
-                       QStringLiteral("QIM for Windows95  Version 1.0\nWritten by the author of QIM, for everyone "
-                                      "who likes a good jump puzzle."));
+    QMessageBox::about(
+        Parent, QStringLiteral("About QIM"),
+        QStringLiteral("QIM for Windows95  Version 1.0\nWritten by the author of QIM, for everyone "
+                       "who likes a good jump puzzle."));
 }
 
 } // namespace qim

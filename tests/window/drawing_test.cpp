@@ -10,7 +10,10 @@ namespace {
 const int32_t Palette[5] = {0, DefaultColors[1], DefaultColors[2], DefaultColors[3], DefaultColors[4]};
 const QRgb Sentinel = qRgb(1, 2, 3);
 
-QRgb Rgb(int32_t Value) { return ColorOf(Value).rgb(); }
+QRgb Rgb(int32_t Value)
+{
+    return ColorOf(Value).rgb();
+}
 
 struct TDrawCase {
     int X, Y, Size, Code;
@@ -80,11 +83,13 @@ TEST(DrawCell, UnknownCodesAndCellsOffTheGridDrawNothing)
         Image.fill(Sentinel);
         P.Board[1][1] = static_cast<int16_t>(Code);
         DrawCell(Image, P, Palette, 32, 1, 1);
-        EXPECT_EQ(Image, [&] {
-            QImage Blank(64, 64, QImage::Format_RGB32);
-            Blank.fill(Sentinel);
-            return Blank;
-        }()) << "code " << Code;
+        EXPECT_EQ(Image,
+                  [&] {
+                      QImage Blank(64, 64, QImage::Format_RGB32);
+                      Blank.fill(Sentinel);
+                      return Blank;
+                  }())
+            << "code " << Code;
     }
     Image.fill(Sentinel);
     const QImage Before = Image;

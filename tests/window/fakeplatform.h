@@ -38,8 +38,14 @@ public:
     bool AskOkCancel(QWidget*, const QString& Text) override { return Answer(Text); }
     void ShowError(QWidget*, const QString& Text) override { Errors << Text; }
 
-    std::optional<QString> OpenFileName(QWidget*, const TFileDialogSpec& Spec) override { return FileName(Spec); }
-    std::optional<QString> SaveFileName(QWidget*, const TFileDialogSpec& Spec) override { return FileName(Spec); }
+    std::optional<QString> OpenFileName(QWidget*, const TFileDialogSpec& Spec) override
+    {
+        return FileName(Spec);
+    }
+    std::optional<QString> SaveFileName(QWidget*, const TFileDialogSpec& Spec) override
+    {
+        return FileName(Spec);
+    }
 
     std::optional<QColor> ChooseColor(QWidget*, const QColor& Current) override
     {

@@ -24,7 +24,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir Runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && Runtime.isValid()) {
-        QFile::setPermissions(Runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(Runtime.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", Runtime.path().toLocal8Bit());
     }
     DefaultHandler = qInstallMessageHandler(QuietHandler);

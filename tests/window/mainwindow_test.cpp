@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
-#include <QPushButton>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextStream>
@@ -36,7 +36,10 @@ struct TScreenCase {
     int Width, Height, MaxWidth, MaxHeight, Cap;
 };
 
-void PrintTo(const TScreenCase& C, std::ostream* Os) { *Os << C.Width << "x" << C.Height; }
+void PrintTo(const TScreenCase& C, std::ostream* Os)
+{
+    *Os << C.Width << "x" << C.Height;
+}
 
 class StartUpTest : public WindowTest, public ::testing::WithParamInterface<TScreenCase> {};
 
@@ -52,7 +55,8 @@ TEST_P(StartUpTest, GeneratorAreaAndDifficultyCapFollowTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartUpTest,
-                         ::testing::Values(TScreenCase{640, 480, 31, 21, 108}, TScreenCase{800, 600, 39, 27, 175},
+                         ::testing::Values(TScreenCase{640, 480, 31, 21, 108},
+                                           TScreenCase{800, 600, 39, 27, 175},
                                            TScreenCase{1024, 768, 50, 35, 291},
                                            TScreenCase{1280, 1024, 63, 48, 504},
                                            TScreenCase{1600, 1200, 63, 48, 504}));
@@ -78,8 +82,8 @@ struct TFitCase {
 
 void PrintTo(const TFitCase& C, std::ostream* Os)
 {
-    *Os << "screen " << C.ScreenW << "x" << C.ScreenH << ", board " << C.BoardW << "x" << C.BoardH << ", cell "
-        << C.CellSizeIn;
+    *Os << "screen " << C.ScreenW << "x" << C.ScreenH << ", board " << C.BoardW << "x" << C.BoardH
+        << ", cell " << C.CellSizeIn;
 }
 
 class FitTest : public WindowTest, public ::testing::WithParamInterface<TFitCase> {};
@@ -100,7 +104,8 @@ TEST_P(FitTest, LowersTheCellSizeUntilTheBoardFits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, FitTest,
-                         ::testing::Values(TFitCase{1024, 768, 50, 35, 32, 20}, TFitCase{1024, 768, 40, 30, 32, 23},
+                         ::testing::Values(TFitCase{1024, 768, 50, 35, 32, 20},
+                                           TFitCase{1024, 768, 40, 30, 32, 23},
                                            TFitCase{1024, 768, 20, 15, 32, 32},
                                            TFitCase{1024, 768, 10, 12, 59, 59}, // exact fit: 708 div 12
                                            TFitCase{1024, 768, 5, 5, 10, 10},   // never raised
@@ -114,10 +119,8 @@ TEST_F(WindowTest, CaptionWordingFollowsTheOuterWidth)
     Form->Puzzle.MoveCount = 7;
     Form->Puzzle.SolutionLength = 25;
     const int Frame = Form->frameGeometry().width() - Form->width();
-    for (const auto& [Outer, Caption] : std::vector<std::pair<int, QString>>{{231, "QIM for Windows95 (7/25)"},
-                                                                            {230, "QIM (7/25)"},
-                                                                            {151, "QIM (7/25)"},
-                                                                            {150, "(7/25)"}}) {
+    for (const auto& [Outer, Caption] : std::vector<std::pair<int, QString>>{
+             {231, "QIM for Windows95 (7/25)"}, {230, "QIM (7/25)"}, {151, "QIM (7/25)"}, {150, "(7/25)"}}) {
         Form->Board->setFixedSize(Outer - Frame, 40);
         Form->layout()->activate();
         ASSERT_EQ(Form->frameGeometry().width(), Outer);
@@ -140,7 +143,8 @@ TEST_F(WindowTest, FirstPaintMakesAPuzzleSizedAndCaptioned)
         for (int X = 1; X <= P.BoardWidth; ++X) {
             const QRect R = CellRect(X, Y, Form->CellSize);
             const QRgb Inside = Form->Offscreen.pixel(R.left() + 1, R.top() + 1);
-            EXPECT_EQ(Inside, ColorOf(Form->Colors[P.Board[X][Y] == CellOutside ? 1 : 2]).rgb()) << X << "," << Y;
+            EXPECT_EQ(Inside, ColorOf(Form->Colors[P.Board[X][Y] == CellOutside ? 1 : 2]).rgb())
+                << X << "," << Y;
         }
 }
 
@@ -155,7 +159,8 @@ TEST_F(WindowTest, NoSettingsFileGivesDefaultsAndEndsWithAllSixKeys)
     EXPECT_EQ(Form->Difficulty, 10);
     Form.reset();
     const QString Text = ReadText(Dir.filePath("Raruri.ini"));
-    for (const char* Line : {"BackGround=8388608", "Board=32896", "Chip=255", "Target=65280", "BSize=32", "Size=10"})
+    for (const char* Line :
+         {"BackGround=8388608", "Board=32896", "Chip=255", "Target=65280", "BSize=32", "Size=10"})
         EXPECT_TRUE(Text.contains(Line)) << Line << " in\n" << Text.toStdString();
 }
 
@@ -244,7 +249,8 @@ TEST_F(WindowTest, NewTakesTheSliderPositionAndOnlyOkMakesAPuzzle)
     EXPECT_EQ(Platform.LastDifficultyPosition, 23);
     EXPECT_EQ(Form->Difficulty, 5);
     EXPECT_GE(Form->Puzzle.SolutionLength, 3);
-    EXPECT_EQ(Form->windowTitle(), QStringLiteral("QIM for Windows95 (0/%1)").arg(Form->Puzzle.SolutionLength));
+    EXPECT_EQ(Form->windowTitle(),
+              QStringLiteral("QIM for Windows95 (0/%1)").arg(Form->Puzzle.SolutionLength));
 }
 
 TEST(DifficultyDialog, LayoutLabelAndSliderRange)
@@ -310,7 +316,10 @@ struct TSizeCase {
     int Before, After;
 };
 
-void PrintTo(const TSizeCase& C, std::ostream* Os) { *Os << C.Item << " from " << C.Before; }
+void PrintTo(const TSizeCase& C, std::ostream* Os)
+{
+    *Os << C.Item << " from " << C.Before;
+}
 
 class SizeTest : public WindowTest, public ::testing::WithParamInterface<TSizeCase> {};
 

@@ -69,7 +69,10 @@ protected:
         Form->UpdateCaption();
     }
 
-    static TMove Move(int FromX, int FromY, int ToX, int ToY) { return {PackPos(FromX, FromY), PackPos(ToX, ToY)}; }
+    static TMove Move(int FromX, int FromY, int ToX, int ToY)
+    {
+        return {PackPos(FromX, FromY), PackPos(ToX, ToY)};
+    }
 
     // The centre pixel of cell (X, Y) in the client area.
     QPoint Centre(int X, int Y) const

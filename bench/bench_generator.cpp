@@ -8,7 +8,7 @@
 namespace {
 
 class TCountingView final : public qim::TGeneratorView {
-  public:
+public:
     void CellChanged(int, int) override {}
     void ShapeReady() override { ++Attempts; }
     int64_t Attempts = 0;

@@ -71,7 +71,7 @@ inline int BoardCells(const TPuzzle& P)
 
 // Everything a view is told, as text: "(X,Y)" for a changed cell, "pick ended", "shape ready".
 class TRecorder final : public TGeneratorView {
-  public:
+public:
     std::vector<std::string> Events;
 
     void CellChanged(int X, int Y) override { Events.push_back(Cell(X, Y)); }
@@ -85,7 +85,7 @@ class TRecorder final : public TGeneratorView {
 // they run out it carries on with a seeded TRandom if it was given a seed. Every draw is logged. A draw
 // that departs from the script throws, so a wrong draw order cannot send the generator into a loop.
 class TScriptedRandom final : public TRandomSource {
-  public:
+public:
     struct TDraw {
         int32_t N;
         int32_t Result;
@@ -122,7 +122,7 @@ class TScriptedRandom final : public TRandomSource {
 
     std::vector<TDraw> Log;
 
-  private:
+private:
     std::vector<TDraw> Script;
     std::optional<TRandom> Rest;
 };

@@ -150,7 +150,7 @@ TEST(GeneratePuzzle, WholeRunFollowsTheDraws)
 
 // Remembers the grid at the first ShapeReady.
 class TShapeSnapshot final : public TGeneratorView {
-  public:
+public:
     TShapeSnapshot(const TPuzzle& P, int Width, int Height) : P(P), Width(Width), Height(Height) {}
     void CellChanged(int, int) override {}
     void ShapeReady() override
@@ -167,7 +167,7 @@ class TShapeSnapshot final : public TGeneratorView {
     Rows Shape;
     int BoardWidth = 0, BoardHeight = 0, BoardCellCount = 0;
 
-  private:
+private:
     const TPuzzle& P;
     int Width, Height;
     bool Taken = false;

@@ -146,7 +146,7 @@ TEST(Jump, DoJumpAndUndoLastMoveRepaintMiddleLandingStart)
 
 // The play of one pick: the chip at (3,3) can jump left, up and right; down is blocked by a chip.
 class PickTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override
     {
         SetBoard(*P, {"-...-", "..o..", ".ooo.", "..o..", "-.o.-"});

@@ -34,7 +34,7 @@ const TSetting Settings[] = {
 
 // Notes what the checks need from the accepted attempt: its first chip and how many cells it changed.
 class TAttemptView final : public TGeneratorView {
-  public:
+public:
     explicit TAttemptView(const TPuzzle& P) : P(P) {}
 
     void ShapeReady() override
@@ -56,7 +56,7 @@ class TAttemptView final : public TGeneratorView {
     int FirstX = 0, FirstY = 0;
     bool ChangeOutsideArea = false;
 
-  private:
+private:
     const TPuzzle& P;
 };
 

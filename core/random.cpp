@@ -18,12 +18,12 @@ int32_t TRandom::Random(int32_t N)
     if (N < 1)
         return 0;
     const uint32_t Range = static_cast<uint32_t>(N);
-    // The largest multiple of Range that fits in 32 bits; draws at or above it would favour small values.
-    const uint64_t Limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % Range);
+    // Draws in the last, short stretch of 2^32 (2^32 mod Range values) would favour small results.
+    const uint32_t ShortStretch = (0u - Range) % Range;
     uint32_t Draw;
     do
         Draw = Next32();
-    while (Draw >= Limit);
+    while (Draw > UINT32_MAX - ShortStretch);
     return static_cast<int32_t>(Draw % Range);
 }
 

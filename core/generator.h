@@ -17,10 +17,22 @@ public:
 };
 
 // Direction codes of a unit step (DX, DY): DX + 4 * DY + 5. 0 means none.
-enum : int16_t { DirectionNone = 0, DirectionUp = 1, DirectionLeft = 4, DirectionRight = 6, DirectionDown = 9 };
+enum : int16_t {
+    DirectionNone = 0,
+    DirectionUp = 1,
+    DirectionLeft = 4,
+    DirectionRight = 6,
+    DirectionDown = 9
+};
 
-constexpr int DirectionDX(int16_t Code) { return Code % 4 - 1; }
-constexpr int DirectionDY(int16_t Code) { return Code / 4 - 1; }
+constexpr int DirectionDX(int16_t Code)
+{
+    return Code % 4 - 1;
+}
+constexpr int DirectionDY(int16_t Code)
+{
+    return Code / 4 - 1;
+}
 
 // Sets the generator area and the column to its right to CellOutside.
 void ClearBoard(TPuzzle& P, int MaxBoardWidth, int MaxBoardHeight);
@@ -38,6 +50,7 @@ struct TGeneratorArea {
 // Replaces the whole puzzle with a new random one grown from Difficulty blocks in the given area.
 // An area below 3 x 3 is raised to 3 x 3 and one above 63 x 48 lowered to it; a Difficulty below 1
 // grows one block; growth stops early once the whole area belongs to the shape.
-void GeneratePuzzle(TPuzzle& P, TRandomSource& Rng, TGeneratorView& View, TGeneratorArea Area, int Difficulty);
+void GeneratePuzzle(TPuzzle& P, TRandomSource& Rng, TGeneratorView& View, TGeneratorArea Area,
+                    int Difficulty);
 
 } // namespace qim

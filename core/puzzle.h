@@ -20,9 +20,18 @@ inline constexpr int MoveCapacity = 3023;
 // A cell position in one signed 16-bit word: the column in the high byte, the row in the low byte.
 using PackedPos = int16_t;
 
-constexpr PackedPos PackPos(int X, int Y) { return static_cast<PackedPos>(X * 256 + Y); }
-constexpr int UnpackX(PackedPos Pos) { return Pos / 256; }
-constexpr int UnpackY(PackedPos Pos) { return Pos % 256; }
+constexpr PackedPos PackPos(int X, int Y)
+{
+    return static_cast<PackedPos>(X * 256 + Y);
+}
+constexpr int UnpackX(PackedPos Pos)
+{
+    return Pos / 256;
+}
+constexpr int UnpackY(PackedPos Pos)
+{
+    return Pos % 256;
+}
 
 struct TMove {
     PackedPos From = 0;
@@ -46,7 +55,10 @@ struct TPuzzle {
 };
 
 // True for a cell of the 64 x 49 grid.
-constexpr bool InsideGrid(int X, int Y) { return X >= 1 && X <= BoardColumns && Y >= 1 && Y <= BoardRows; }
+constexpr bool InsideGrid(int X, int Y)
+{
+    return X >= 1 && X <= BoardColumns && Y >= 1 && Y <= BoardRows;
+}
 
 // True for a cell of the current puzzle's playable area.
 inline bool InsidePlayableArea(const TPuzzle& P, int X, int Y)

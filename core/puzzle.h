@@ -52,6 +52,9 @@ struct TPuzzle {
     bool Selected = false;
     int32_t SelX = 0;
     int32_t SelY = 0;
+
+    // Every field and every array entry, including those outside the playable area and past the counts.
+    bool operator==(const TPuzzle&) const = default;
 };
 
 // True for a cell of the 64 x 49 grid.

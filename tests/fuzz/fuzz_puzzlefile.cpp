@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 
@@ -17,15 +16,6 @@ void Require(bool Condition)
 {
     if (!Condition)
         std::abort();
-}
-
-bool Identical(const TPuzzle& A, const TPuzzle& B)
-{
-    return std::memcmp(A.Board, B.Board, sizeof A.Board) == 0 && A.BoardWidth == B.BoardWidth &&
-           A.BoardHeight == B.BoardHeight && A.BoardCellCount == B.BoardCellCount &&
-           std::memcmp(A.Solution, B.Solution, sizeof A.Solution) == 0 &&
-           A.SolutionLength == B.SolutionLength && std::memcmp(A.History, B.History, sizeof A.History) == 0 &&
-           A.MoveCount == B.MoveCount && A.Selected == B.Selected && A.SelX == B.SelX && A.SelY == B.SelY;
 }
 
 // A state no file can produce, so that whatever a load changes shows.
@@ -74,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     try {
         LoadPuzzle(Loaded, In);
     } catch (const TPuzzleFileError&) {
-        Require(Identical(Loaded, Previous));
+        Require(Loaded == Previous);
         return 0;
     }
 
@@ -108,6 +98,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     Reloaded = Previous;
     std::istringstream Again(Saved);
     LoadPuzzle(Reloaded, Again);
-    Require(Identical(Reloaded, Loaded));
+    Require(Reloaded == Loaded);
     return 0;
 }

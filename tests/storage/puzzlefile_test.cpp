@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,16 +38,6 @@ std::unique_ptr<TPuzzle> Generated(uint64_t Seed, int Difficulty, int MovesPlaye
         DoJump(*P, View, UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To));
     }
     return P;
-}
-
-// Every field and every array entry, including those outside the playable area and past the counts.
-bool Identical(const TPuzzle& A, const TPuzzle& B)
-{
-    return std::memcmp(A.Board, B.Board, sizeof A.Board) == 0 && A.BoardWidth == B.BoardWidth &&
-           A.BoardHeight == B.BoardHeight && A.BoardCellCount == B.BoardCellCount &&
-           std::memcmp(A.Solution, B.Solution, sizeof A.Solution) == 0 &&
-           A.SolutionLength == B.SolutionLength && std::memcmp(A.History, B.History, sizeof A.History) == 0 &&
-           A.MoveCount == B.MoveCount && A.Selected == B.Selected && A.SelX == B.SelX && A.SelY == B.SelY;
 }
 
 // What the file holds: the playable area, the solution and the moves made.
@@ -297,7 +286,7 @@ TEST(PuzzleFile, BadFilesAreRefusedAndThePreviousPuzzleStays)
         WriteBytes(FileName, Case.Bytes);
         auto P = std::make_unique<TPuzzle>(*Previous);
         EXPECT_EQ(ErrorOf([&] { LoadPuzzleFile(*P, FileName); }), OpenMessage(FileName, Case.Reason));
-        EXPECT_TRUE(Identical(*P, *Previous));
+        EXPECT_TRUE(*P == *Previous);
     }
 }
 
@@ -359,7 +348,7 @@ TEST(PuzzleFile, FailedOpensNameTheFileAndTheCause)
             const std::string Message = ErrorOf([&] { LoadPuzzleFile(*P, Case.FileName); });
             if (Message != OpenMessage(Case.FileName, Case.Reason))
                 std::fprintf(stderr, "message: %s\n", Message.c_str());
-            return Message == OpenMessage(Case.FileName, Case.Reason) && Identical(*P, *Previous);
+            return Message == OpenMessage(Case.FileName, Case.Reason) && *P == *Previous;
         }));
     }
 }

@@ -58,8 +58,12 @@ void TBoardWidget::paintEvent(QPaintEvent* Event)
     const QRect Picture = QRect(QPoint(0, 0), Form.Offscreen.deviceIndependentSize().toSize());
     if (!Picture.contains(Dirty))
         Painter.fillRect(Dirty, palette().color(QPalette::Window));
-    if (!Form.Offscreen.isNull() && !Form.FirstPaint)
-        Painter.drawImage(Dirty.intersected(Picture), Form.Offscreen, Dirty.intersected(Picture));
+    if (!Form.Offscreen.isNull() && !Form.FirstPaint) {
+        // The source rectangle counts the picture's own pixels, finer than the window's on a high-density screen.
+        const QRectF Copy = Dirty.intersected(Picture);
+        const qreal Ratio = Form.Offscreen.devicePixelRatio();
+        Painter.drawImage(Copy, Form.Offscreen, QRectF(Copy.topLeft() * Ratio, Copy.size() * Ratio));
+    }
 }
 
 void TBoardWidget::mousePressEvent(QMouseEvent* Event)

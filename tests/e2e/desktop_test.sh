@@ -3,12 +3,13 @@
 #
 # Usage: desktop_test.sh BIN_DIR, the folder holding the built qim and its help file RARURI.HLP.
 # Needs Xvfb, xdotool, xwininfo and ImageMagick (Debian: xvfb xdotool x11-utils imagemagick).
+# Two runs: a first start with no settings file, played by mouse and left through the Game menu; then a start
+# with difficulty 4 from the settings file on a screen of device pixel ratio 2.
 # Screenshots and logs go to a temporary folder, kept and named when the test fails.
 set -euo pipefail
 
 Bin=${1:?usage: desktop_test.sh BIN_DIR}
 Here=$(cd "$(dirname "$0")" && pwd)
-Cell=32 # the default cell size; a board of the default difficulty fits 1024 x 768 at this size
 
 for Tool in Xvfb xdotool xwininfo import convert od awk; do
     command -v "$Tool" >/dev/null || { echo "missing tool: $Tool (install xvfb xdotool x11-utils imagemagick)" >&2; exit 1; }
@@ -61,13 +62,14 @@ Poll() {
     return 1
 }
 
-# --- a private X server on the first free display from :91, told ready through -displayfd
+# --- a private X server on the first free display from :91, told ready through -displayfd; no reset when
+# the program ends, so that the next start finds it at once
 StartXvfb() {
     local N
     for ((N = 91; N < 140; N++)); do
         [[ -e /tmp/.X$N-lock || -e /tmp/.X11-unix/X$N ]] && continue
         : >"$Work/display"
-        Xvfb ":$N" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$Work/display" >>"$Work/xvfb.log" 2>&1 &
+        Xvfb ":$N" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$Work/display" >>"$Work/xvfb.log" 2>&1 &
         XvfbPid=$!
         if Poll 10 eval '[[ -s $Work/display ]] || ! kill -0 $XvfbPid 2>/dev/null' && [[ -s $Work/display ]]; then
             export DISPLAY=":$N"
@@ -80,27 +82,25 @@ StartXvfb() {
     Fail "no X server could be started (see $Work/xvfb.log)"
 }
 
-Step "starting a private X server"
-StartXvfb
-unset WAYLAND_DISPLAY XAUTHORITY
-
 # --- the program, copied so that its settings file is written beside the copy, never into the build
 App=$Work/app
 mkdir -p "$App" "$Work/home" "$Work/run" "$Work/cwd"
 chmod 700 "$Work/run"
 cp "$Bin/qim" "$Bin/RARURI.HLP" "$App/"
-Step "starting $App/qim on $DISPLAY"
-# Started from another folder with a bare environment: the settings file must be found beside the program.
-(cd "$Work/cwd" && exec env -i PATH="$PATH" HOME="$Work/home" XDG_RUNTIME_DIR="$Work/run" DISPLAY="$DISPLAY" \
-    QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$App/qim" >"$Work/qim.log" 2>&1) &
-QimPid=$!
 
+# StartGame [NAME=VALUE...]: starts the copy from another folder with a bare environment (plus the given
+# variables) and waits for its window, Win, to show a new puzzle's caption.
+StartGame() {
+    (cd "$Work/cwd" && exec env -i PATH="$PATH" HOME="$Work/home" XDG_RUNTIME_DIR="$Work/run" DISPLAY="$DISPLAY" \
+        QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "$@" "$App/qim" >"$Work/qim.log" 2>&1) &
+    QimPid=$!
+    Poll 15 FindWindow || Fail "no window with a caption ending in (0/N) appeared within 15 s"
+}
 FindWindow() {
     kill -0 "$QimPid" 2>/dev/null || Fail "the program ended at start-up"
     Win=$(xdotool search --onlyvisible --name '\(0/[0-9]+\)$' 2>/dev/null | head -n 1)
     [[ -n $Win ]]
 }
-Poll 15 FindWindow || Fail "no window with a caption ending in (0/N) appeared within 15 s"
 
 Geometry() {
     local Info
@@ -111,7 +111,7 @@ Geometry() {
     WinH=$(awk '/^ *Height:/ {print $NF}' <<<"$Info")
 }
 
-# --- reading the board from the screen
+# --- reading the board from the screen; Cell is a cell's edge and Ratio the device pixel ratio, in screen pixels
 # Shot NAME: saves the window's picture as NAME.png and reads it into Grid (one line per row), Top, Cols, Rows.
 Shot() {
     Shots=$((Shots + 1))
@@ -120,7 +120,7 @@ Shot() {
     Geometry
     local Out
     Out=$(convert "$ShotFile" -depth 8 rgb:- | od -An -v -tx1 -w3 |
-        awk -v W="$WinW" -v H="$WinH" -v S="$Cell" -f "$Here/readboard.awk") || {
+        awk -v W="$WinW" -v H="$WinH" -v S="$Cell" -v F="$Ratio" -f "$Here/readboard.awk") || {
         Grid=""
         Reading=$Out
         return 1
@@ -164,7 +164,33 @@ ClickCell() { # ClickCell X Y BUTTON
 CaptionIs() { [[ $(xdotool getwindowname "$Win") == "$1" ]]; }
 
 # --- the window at the top-left corner, its caption, the board's first picture
-Step "window $Win: position, caption, first picture"
+# ReadStart: reads the new puzzle into Start, Caption and Moves and checks what any start position shows.
+ReadStart() {
+    Poll 5 Initial || Fail "the first board did not read as a start position within 5 s (caption \"${Caption:-}\",
+$(Count "$Grid" @) chips; $ShotFile):
+$Reading"
+    ((WinX == 0 && WinY == 0)) || Fail "the window is at ($WinX, $WinY), not at the screen's top-left corner"
+    ((Moves >= 3)) || Fail "caption \"$Caption\": a generated puzzle has at least 3 moves"
+    # The caption's long form needs a window wider than 230 pixels (of the program's own, not the screen's).
+    local Width=$((WinW / Ratio)) Form
+    if ((Width > 230)); then Form="QIM for Windows95 (0/$Moves)"
+    elif ((Width > 150)); then Form="QIM (0/$Moves)"
+    else Form="(0/$Moves)"; fi
+    [[ $Caption == "$Form" ]] || Fail "caption \"$Caption\" in a window $Width pixels wide; expected \"$Form\""
+    echo "   caption \"$Caption\", window ${WinW}x$WinH at (0,0), client area from row $Top, board ${Cols}x$Rows"
+    echo "$Grid" | sed 's/^/   /'
+    Start=$Grid
+
+    ((Cols >= 3 && Rows >= 3)) || Fail "a board of ${Cols}x$Rows cells; generated boards are at least 3x3"
+    (($(Count "$Start" o) >= 1)) || Fail "the start position has no hole"
+    (($(Count "$Start" mM) == 0)) || Fail "cells are marked before anything was picked"
+    # The board is moved to the top-left corner and the window fits it: its edge rows and columns hold cells.
+    local Edges
+    Edges=$(awk '{ r[NR] = $0; for (i = 1; i <= length($0); i++) if (substr($0, i, 1) != ".") { c[i] = 1; row[NR] = 1 } }
+        END { print (row[1] && row[NR] && c[1] && c[length(r[1])]) ? "ok" : "bare" }' <<<"$Start")
+    [[ $Edges == ok ]] || Fail "an edge row or column of the window holds no board cell:
+$Start"
+}
 # The first puzzle may still be drawing when its caption appears: read until the picture holds every chip.
 Initial() {
     Shot start || return 1
@@ -174,28 +200,6 @@ Initial() {
     Moves=${BASH_REMATCH[1]}
     (($(Count "$Grid" @) == Moves + 1))
 }
-Poll 5 Initial || Fail "the first board did not read as a start position within 5 s (caption \"${Caption:-}\",
-$(Count "$Grid" @) chips; $ShotFile):
-$Reading"
-((WinX == 0 && WinY == 0)) || Fail "the window is at ($WinX, $WinY), not at the screen's top-left corner"
-((Moves >= 3)) || Fail "caption \"$Caption\": a generated puzzle has at least 3 moves"
-# The caption's long form needs a window wider than 230 pixels; narrower ones get shorter forms.
-if ((WinW > 230)); then Form="QIM for Windows95 (0/$Moves)"
-elif ((WinW > 150)); then Form="QIM (0/$Moves)"
-else Form="(0/$Moves)"; fi
-[[ $Caption == "$Form" ]] || Fail "caption \"$Caption\" in a window $WinW pixels wide; expected \"$Form\""
-echo "   caption \"$Caption\", window ${WinW}x$WinH at (0,0), client area from row $Top, board ${Cols}x$Rows"
-echo "$Grid" | sed 's/^/   /'
-Start=$Grid
-
-((Cols >= 3 && Rows >= 3)) || Fail "a board of ${Cols}x$Rows cells; generated boards are at least 3x3"
-(($(Count "$Start" o) >= 1)) || Fail "the start position has no hole"
-(($(Count "$Start" mM) == 0)) || Fail "cells are marked before anything was picked"
-# The board is moved to the top-left corner and the window fits it: its first and last rows and columns hold cells.
-Edges=$(awk '{ r[NR] = $0; for (i = 1; i <= length($0); i++) if (substr($0, i, 1) != ".") { c[i] = 1; row[NR] = 1 } }
-    END { print (row[1] && row[NR] && c[1] && c[length(r[1])]) ? "ok" : "bare" }' <<<"$Start")
-[[ $Edges == ok ]] || Fail "an edge row or column of the window holds no board cell:
-$Start"
 
 # --- a chip with an open jump: picking it marks the chips it can jump and where it would land
 Jumps() { # Jumps X Y: "DX DY" for each open jump of the chip at X Y
@@ -206,28 +210,81 @@ Jumps() { # Jumps X Y: "DX DY" for each open jump of the chip at X Y
     done
     return 0
 }
-PickX="" PickY=""
-for ((Y = 1; Y <= Rows; Y++)); do
-    for ((X = 1; X <= Cols; X++)); do
-        if [[ $(CellOf $X $Y) == @ && -n $(Jumps $X $Y) ]]; then PickX=$X PickY=$Y; break 2; fi
+# FindPick: the first chip with an open jump into PickX PickY, one of its landing cells into LandX LandY, and
+# the board as picking it should show into Marked.
+FindPick() {
+    local X Y Dx Dy
+    PickX="" LandX=""
+    for ((Y = 1; Y <= Rows; Y++)); do
+        for ((X = 1; X <= Cols; X++)); do
+            if [[ $(CellOf $X $Y) == @ && -n $(Jumps $X $Y) ]]; then PickX=$X PickY=$Y; break 2; fi
+        done
     done
-done
-[[ -n $PickX ]] || Fail "no chip has an open jump, yet the puzzle has $Moves moves"
-Marked=$(SetCell "$PickX" "$PickY" M "$Start")
-while read -r Dx Dy; do
-    Marked=$(SetCell $((PickX + Dx)) $((PickY + Dy)) M "$Marked")
-    Marked=$(SetCell $((PickX + 2 * Dx)) $((PickY + 2 * Dy)) m "$Marked")
-    [[ -n ${LandX:-} ]] || { LandX=$((PickX + 2 * Dx)) LandY=$((PickY + 2 * Dy)); }
-done < <(Jumps "$PickX" "$PickY")
+    [[ -n $PickX ]] || Fail "no chip has an open jump, yet the puzzle has $Moves moves"
+    Marked=$(SetCell "$PickX" "$PickY" M "$Start")
+    while read -r Dx Dy; do
+        Marked=$(SetCell $((PickX + Dx)) $((PickY + Dy)) M "$Marked")
+        Marked=$(SetCell $((PickX + 2 * Dx)) $((PickY + 2 * Dy)) m "$Marked")
+        [[ -n $LandX ]] || { LandX=$((PickX + 2 * Dx)) LandY=$((PickY + 2 * Dy)); }
+    done < <(Jumps "$PickX" "$PickY")
+}
 
-Step "left click on the chip at ($PickX, $PickY)"
-ClickCell "$PickX" "$PickY" 1
-ShotUntil picked "$Marked"
+PickAndCancel() {
+    Step "left click on the chip at ($PickX, $PickY)"
+    ClickCell "$PickX" "$PickY" 1
+    ShotUntil picked "$Marked"
+    Step "right click puts it down again"
+    ClickCell "$PickX" "$PickY" 3
+    ShotUntil cancelled "$Start"
+    CaptionIs "$Caption" || Fail "the caption changed to \"$(xdotool getwindowname "$Win")\" without a move"
+}
 
-Step "right click puts it down again"
-ClickCell "$PickX" "$PickY" 3
-ShotUntil cancelled "$Start"
-CaptionIs "$Caption" || Fail "the caption changed to \"$(xdotool getwindowname "$Win")\" without a move"
+# --- the Game menu by its access key; a menu is a window of its own, since there is no window manager
+VisibleWindows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+OpenGameMenu() {
+    Before=$(VisibleWindows)
+    NewWindow() { Menu=$(comm -13 <(echo "$Before") <(VisibleWindows) | head -n 1); [[ -n $Menu ]]; }
+    xdotool windowfocus --sync "$Win"
+    xdotool key alt+g
+    Poll 5 NewWindow || Fail "no menu appeared after Alt+G"
+}
+
+# ExitAndCheckSettings EXPECTED: Game > Exit by its access key (the menu open), then Raruri.ini beside the
+# program holds the EXPECTED "Section/Key=Value" lines.
+ExitAndCheckSettings() {
+    Step "X chooses Exit"
+    xdotool key x
+    Ended() { ! kill -0 "$QimPid" 2>/dev/null; }
+    Poll 5 Ended || Fail "the program still runs after Game > Exit"
+    local Status=0 Settings
+    wait "$QimPid" || Status=$?
+    QimPid=""
+    ((Status == 0)) || Fail "the program ended with status $Status"
+    [[ -f $App/Raruri.ini ]] || Fail "no Raruri.ini beside the program after it ended"
+    [[ ! -e $Work/cwd/Raruri.ini && ! -e $Work/home/Raruri.ini ]] || Fail "Raruri.ini written outside the program's folder"
+    # Each key once, in any order: "Section/Key=Value" lines, sorted.
+    Settings=$(tr -d '\r' <"$App/Raruri.ini" | awk '/^\[/ { Section = substr($0, 2, index($0, "]") - 2); next }
+        /=/ { print Section "/" $0 }' | sort)
+    [[ $Settings == "$(sort <<<"$1")" ]] || Fail "Raruri.ini holds:
+$Settings
+expected:
+$1
+($App/Raruri.ini)"
+    [[ ! -s $Work/qim.log ]] || Fail "the program printed messages while it ran"
+}
+
+Step "starting a private X server"
+StartXvfb
+unset WAYLAND_DISPLAY XAUTHORITY
+
+# ===== A first start: no settings file, so the defaults; a default board fits 1024 x 768 at 32-pixel cells.
+Cell=32 Ratio=1
+Step "starting $App/qim on $DISPLAY"
+StartGame
+Step "window $Win: position, caption, first picture"
+ReadStart
+FindPick
+PickAndCancel
 
 Step "a jump from ($PickX, $PickY) to ($LandX, $LandY), then right click takes it back"
 ClickCell "$PickX" "$PickY" 1
@@ -242,14 +299,8 @@ ClickCell "$LandX" "$LandY" 3
 ShotUntil undone "$Start"
 Poll 5 CaptionIs "$Caption" || Fail "after taking the move back the caption reads \"$(xdotool getwindowname "$Win")\""
 
-# --- the Game menu by its access key; a menu is a window of its own, since there is no window manager
 Step "Alt+G opens the Game menu"
-VisibleWindows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
-Before=$(VisibleWindows)
-NewWindow() { Menu=$(comm -13 <(echo "$Before") <(VisibleWindows) | head -n 1); [[ -n $Menu ]]; }
-xdotool windowfocus --sync "$Win"
-xdotool key alt+g
-Poll 5 NewWindow || Fail "no menu appeared after Alt+G"
+OpenGameMenu
 MenuInfo=$(xwininfo -id "$Menu")
 MenuX=$(awk '/Absolute upper-left X/ {print $NF}' <<<"$MenuInfo")
 MenuY=$(awk '/Absolute upper-left Y/ {print $NF}' <<<"$MenuInfo")
@@ -270,31 +321,43 @@ Bands=$(convert "$MenuShot" -crop $((MenuW - 6))x$((MenuH - 4))+$((MenuX + 3))+$
           print n + 0 }')
 ((Bands == 8)) || Fail "the Game menu shows $Bands lines, not its six items and two separators ($MenuShot)"
 
-# --- Exit from that menu by its access key; the settings file appears beside the program
-Step "X chooses Exit"
-xdotool key x
-Ended() { ! kill -0 "$QimPid" 2>/dev/null; }
-Poll 5 Ended || Fail "the program still runs after Game > Exit"
-Status=0
-wait "$QimPid" || Status=$?
-QimPid=""
-((Status == 0)) || Fail "the program ended with status $Status"
-[[ -f $App/Raruri.ini ]] || Fail "no Raruri.ini beside the program after it ended"
-[[ ! -e $Work/cwd/Raruri.ini && ! -e $Work/home/Raruri.ini ]] || Fail "Raruri.ini written outside the program's folder"
 # Nothing was changed in this run, so the file holds the defaults; the cell size stayed at 32 since the board fitted.
-Expected='[Color]
-BackGround=8388608
-Board=32896
-Chip=255
-Target=65280
-[Game]
-BSize=32
-Size=10'
-Settings=$(tr -d '\r' <"$App/Raruri.ini" | grep -v '^[[:space:]]*$')
-[[ $Settings == "$Expected" ]] || Fail "Raruri.ini reads:
-$Settings
-expected:
-$Expected"
-[[ ! -s $Work/qim.log ]] || Fail "the program printed messages while it ran"
+ExitAndCheckSettings 'Color/BackGround=8388608
+Color/Board=32896
+Color/Chip=255
+Color/Target=65280
+Game/BSize=32
+Game/Size=10'
 
-echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, Game menu, Exit, settings file"
+# ===== Device pixel ratio 2: the same logical geometry, every logical pixel 2 x 2 screen pixels, and the
+# picture drawn at the screen's resolution rather than enlarged. Difficulty 4 keeps the board within 9 x 9
+# cells, which fit the halved screen at 32 pixels.
+printf '[Game]\nSize=4\n' >"$App/Raruri.ini"
+Cell=64 Ratio=2
+Step "starting again with QT_SCALE_FACTOR=2 and difficulty 4 in the settings file"
+StartGame QT_SCALE_FACTOR=2
+ReadStart
+((Cols <= 9 && Rows <= 9)) || Fail "a board of ${Cols}x$Rows cells at difficulty 4, which allows 9x9 at most"
+# An enlarged picture repeats every logical pixel as a 2 x 2 block; a disc drawn at the screen's resolution
+# has edges finer than that. Count the 2 x 2 blocks of the client area that are not one colour.
+FineBlocks=$(convert "$ShotFile" -depth 8 rgb:- | od -An -v -tx1 -w3 | awk -v W="$WinW" -v Top="$Top" '
+    { p[NR - 1] = $1 $2 $3 }
+    END { for (y = Top; y + 1 < NR / W; y += 2) for (x = 0; x + 1 < W; x += 2) {
+              c = p[y * W + x]
+              if (p[y * W + x + 1] != c || p[(y + 1) * W + x] != c || p[(y + 1) * W + x + 1] != c) n++ }
+          print n + 0 }')
+echo "   $FineBlocks blocks of 2 x 2 screen pixels hold detail finer than a logical pixel"
+((FineBlocks >= $(Count "$Start" @))) || Fail "the board looks enlarged from a picture at half the screen's resolution ($ShotFile)"
+FindPick
+PickAndCancel
+Step "Alt+G, X"
+OpenGameMenu
+ExitAndCheckSettings 'Color/BackGround=8388608
+Color/Board=32896
+Color/Chip=255
+Color/Target=65280
+Game/BSize=32
+Game/Size=4'
+
+echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, Game menu, Exit, settings file;" \
+    "the same at device pixel ratio 2"

@@ -1,7 +1,8 @@
 # Reads the board back from a screenshot of the main window: one letter per cell, told from its pixels.
 #
 # Input: the window's pixels as `od -An -v -tx1 -w3` prints raw 8-bit RGB, one pixel a line, row by row.
-# Variables: W and H, the window's size; S, the cell size in pixels.
+# Variables: W and H, the window's size; S, the cell size in pixels; F, the screen pixels per pixel of the
+# program's own (its device pixel ratio, 1 or 2), which is the width of a cell's black frame.
 # Output: "size TOP COLUMNS ROWS", TOP being the first row of the client area below the menu bar, then one
 # line per board row with a letter per cell:
 #   .  outside the board: navy all over, no frame
@@ -13,6 +14,8 @@
 # Exit status 1 when the picture holds no whole rows of cells below a menu bar.
 
 BEGIN {
+    if (F == "")
+        F = 1
     Name["000080"] = "navy"
     Name["808000"] = "olive"
     Name["ff0000"] = "red"
@@ -52,11 +55,14 @@ function DiscEdge(x, y, dx, dy, Square,    n) {
     return At(x, y) == "red"
 }
 
-function Classify(Col, Row,    L, T, R, B, C, Frame, Square, Disc, Edges) {
+function Classify(Col, Row,    L, T, R, B, C, Frame, Inside, Square, Disc, Edges) {
     L = Col * S; T = Top + Row * S; R = L + S - 1; B = T + S - 1; C = int(S / 2)
-    # Corners and edge midpoints of the cell's outermost pixels.
+    # Corners and edge midpoints of the cell's outermost pixels, and the frame's inner edge.
     Frame = Uniform(L "," T " " R "," T " " L "," B " " R "," B " " \
-                    L + C "," T " " L + C "," B " " L "," T + C " " R "," T + C)
+                    L + C "," T " " L + C "," B " " L "," T + C " " R "," T + C " " \
+                    L + F - 1 "," T + C " " R - F + 1 "," T + C " " L + C "," T + F - 1 " " L + C "," B - F + 1)
+    # Just inside the frame on each side.
+    Inside = Uniform(L + F "," T + C " " R - F "," T + C " " L + C "," T + F " " L + C "," B - F)
     # Inside the frame near each corner, and the corners of the disc's box, which the round disc leaves bare.
     Square = Uniform(L + 2 "," T + 2 " " R - 2 "," T + 2 " " L + 2 "," B - 2 " " R - 2 "," B - 2 " " \
                      L + 5 "," T + 5 " " R - 4 "," T + 5 " " L + 5 "," B - 4 " " R - 4 "," B - 4)
@@ -65,7 +71,7 @@ function Classify(Col, Row,    L, T, R, B, C, Frame, Square, Disc, Edges) {
                    L + C "," T + C - 6 " " L + C "," T + C + 6)
     if (Frame == "navy" && Square == "navy" && Disc == "navy")
         return "."
-    if (Frame == "black" && (Square == "olive" || Square == "lime")) {
+    if (Frame == "black" && (Square == "olive" || Square == "lime") && (Inside == Square || Inside == Disc)) {
         if (Disc == Square)
             return Square == "olive" ? "o" : "m"
         Edges = DiscEdge(L + 2, T + C, 1, 0, Square) && DiscEdge(R - 2, T + C, -1, 0, Square) && \
@@ -73,8 +79,8 @@ function Classify(Col, Row,    L, T, R, B, C, Frame, Square, Disc, Edges) {
         if (Disc == "red" && Edges)
             return Square == "olive" ? "@" : "M"
     }
-    Report[++Reports] = sprintf("# cell %d,%d: frame %s; square %s; disc %s%s", Col + 1, Row + 1, Frame, \
-                                Square, Disc, Disc == "red" ? "; disc without its black edge" : "")
+    Report[++Reports] = sprintf("# cell %d,%d: frame %s; inside it %s; square %s; disc %s%s", Col + 1, Row + 1, \
+                                Frame, Inside, Square, Disc, Disc == "red" ? "; disc without its black edge" : "")
     return "?"
 }
 

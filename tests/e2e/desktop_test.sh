@@ -193,9 +193,9 @@ $Start"
 }
 # The first puzzle may still be drawing when its caption appears: read until the picture holds every chip.
 Initial() {
+    Caption=$(xdotool getwindowname "$Win")
     Shot start || return 1
     [[ $Grid != *'?'* ]] || return 1
-    Caption=$(xdotool getwindowname "$Win")
     [[ $Caption =~ \(0/([0-9]+)\)$ ]] || return 1
     Moves=${BASH_REMATCH[1]}
     (($(Count "$Grid" @) == Moves + 1))

@@ -22,8 +22,8 @@ Shots=0
 
 Cleanup() {
     local Status=$?
-    [[ -n $QimPid ]] && kill "$QimPid" 2>/dev/null || true
-    [[ -n $XvfbPid ]] && kill "$XvfbPid" 2>/dev/null || true
+    if [[ -n $QimPid ]]; then kill "$QimPid" 2>/dev/null || true; fi
+    if [[ -n $XvfbPid ]]; then kill "$XvfbPid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     if ((Status == 0)); then
         rm -rf "$Work"
@@ -64,6 +64,7 @@ Poll() {
 
 # --- a private X server on the first free display from :91, told ready through -displayfd; no reset when
 # the program ends, so that the next start finds it at once
+XvfbSettled() { [[ -s $Work/display ]] || ! kill -0 "$XvfbPid" 2>/dev/null; } # ready, or gone (display taken)
 StartXvfb() {
     local N
     for ((N = 91; N < 140; N++)); do
@@ -71,7 +72,7 @@ StartXvfb() {
         : >"$Work/display"
         Xvfb ":$N" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$Work/display" >>"$Work/xvfb.log" 2>&1 &
         XvfbPid=$!
-        if Poll 10 eval '[[ -s $Work/display ]] || ! kill -0 $XvfbPid 2>/dev/null' && [[ -s $Work/display ]]; then
+        if Poll 10 XvfbSettled && [[ -s $Work/display ]]; then
             export DISPLAY=":$N"
             return 0
         fi
@@ -178,7 +179,7 @@ $Reading"
     else Form="(0/$Moves)"; fi
     [[ $Caption == "$Form" ]] || Fail "caption \"$Caption\" in a window $Width pixels wide; expected \"$Form\""
     echo "   caption \"$Caption\", window ${WinW}x$WinH at (0,0), client area from row $Top, board ${Cols}x$Rows"
-    echo "$Grid" | sed 's/^/   /'
+    echo "   ${Grid//$'\n'/$'\n'   }"
     Start=$Grid
 
     ((Cols >= 3 && Rows >= 3)) || Fail "a board of ${Cols}x$Rows cells; generated boards are at least 3x3"
@@ -241,9 +242,9 @@ PickAndCancel() {
 
 # --- the Game menu by its access key; a menu is a window of its own, since there is no window manager
 VisibleWindows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+NewWindow() { Menu=$(comm -13 <(echo "$Before") <(VisibleWindows) | head -n 1); [[ -n $Menu ]]; }
 OpenGameMenu() {
     Before=$(VisibleWindows)
-    NewWindow() { Menu=$(comm -13 <(echo "$Before") <(VisibleWindows) | head -n 1); [[ -n $Menu ]]; }
     xdotool windowfocus --sync "$Win"
     xdotool key alt+g
     Poll 5 NewWindow || Fail "no menu appeared after Alt+G"
@@ -298,6 +299,16 @@ Poll 5 CaptionIs "${Caption/(0\//(1/}" || Fail "after a move the caption reads \
 ClickCell "$LandX" "$LandY" 3
 ShotUntil undone "$Start"
 Poll 5 CaptionIs "$Caption" || Fail "after taking the move back the caption reads \"$(xdotool getwindowname "$Win")\""
+
+Step "Alt+H, I opens the help beside the program"
+Before=$(VisibleWindows)
+xdotool windowfocus --sync "$Win"
+xdotool key alt+h
+Poll 5 NewWindow || Fail "no menu appeared after Alt+H"
+xdotool key i
+HelpShown() { xdotool search --onlyvisible --name '^QIM Help$' >/dev/null 2>&1; }
+Poll 5 HelpShown || Fail "Help > Index showed no window titled \"QIM Help\" (visible now:
+$(VisibleWindows | while read -r W; do echo "$W $(xdotool getwindowname "$W")"; done))"
 
 Step "Alt+G opens the Game menu"
 OpenGameMenu
@@ -359,5 +370,5 @@ Color/Target=65280
 Game/BSize=32
 Game/Size=4'
 
-echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, Game menu, Exit, settings file;" \
+echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, help, Game menu, Exit, settings file;" \
     "the same at device pixel ratio 2"

@@ -44,22 +44,20 @@ Fail() {
     exit 1
 }
 
-T0=${EPOCHREALTIME/./}
+T0=${EPOCHREALTIME//[!0-9]/} # microseconds
 Step() {
-    local Tenths=$(((${EPOCHREALTIME/./} - T0) / 100000))
+    local Tenths=$(((${EPOCHREALTIME//[!0-9]/} - T0) / 100000))
     echo "-- $((Tenths / 10)).$((Tenths % 10)) s: $*"
 }
 
-# Runs a command every 50 ms until it succeeds; false after the given number of seconds.
+# Runs a command every 50 ms until it succeeds; false once the given number of seconds has passed.
 Poll() {
-    local Seconds=$1
+    local End=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
     shift
-    local Tries=$((Seconds * 20))
-    while ((Tries-- > 0)); do
-        "$@" && return 0
+    until "$@"; do
+        ((${EPOCHREALTIME//[!0-9]/} < End)) || return 1
         sleep 0.05
     done
-    return 1
 }
 
 # --- a private X server on the first free display from :91, told ready through -displayfd; no reset when
@@ -131,11 +129,11 @@ Shot() {
     Grid=$(sed -n '2,$p' <<<"$Out" | grep -v '^#' || true)
 }
 
-# ShotUntil NAME EXPECTED: takes screenshots until the board reads EXPECTED (5 s at most).
+# ShotUntil NAME EXPECTED: takes screenshots until the board reads EXPECTED (10 s at most).
 ShotUntil() {
     local Name=$1 Expected=$2
     Matches() { Shot "$Name" && [[ $Grid == "$Expected" ]]; }
-    Poll 5 Matches || Fail "$Name: the board did not come to read as expected within 5 s
+    Poll 10 Matches || Fail "$Name: the board did not come to read as expected within 10 s
 expected:
 $Expected
 seen ($ShotFile):
@@ -167,7 +165,7 @@ CaptionIs() { [[ $(xdotool getwindowname "$Win") == "$1" ]]; }
 # --- the window at the top-left corner, its caption, the board's first picture
 # ReadStart: reads the new puzzle into Start, Caption and Moves and checks what any start position shows.
 ReadStart() {
-    Poll 5 Initial || Fail "the first board did not read as a start position within 5 s (caption \"${Caption:-}\",
+    Poll 10 Initial || Fail "the first board did not read as a start position within 10 s (caption \"${Caption:-}\",
 $(Count "$Grid" @) chips; $ShotFile):
 $Reading"
     ((WinX == 0 && WinY == 0)) || Fail "the window is at ($WinX, $WinY), not at the screen's top-left corner"

@@ -69,9 +69,9 @@ function Classify(Col, Row,    L, T, R, B, C, Frame, Inside, Square, Disc, Edges
     # The cell's centre and four points halfway to the disc's edge.
     Disc = Uniform(L + C "," T + C " " L + C - 6 "," T + C " " L + C + 6 "," T + C " " \
                    L + C "," T + C - 6 " " L + C "," T + C + 6)
-    if (Frame == "navy" && Square == "navy" && Disc == "navy")
+    if (Frame == "navy" && Inside == "navy" && Square == "navy" && Disc == "navy")
         return "."
-    if (Frame == "black" && (Square == "olive" || Square == "lime") && (Inside == Square || Inside == Disc)) {
+    if (Frame == "black" && (Square == "olive" || Square == "lime") && Inside == Square) {
         if (Disc == Square)
             return Square == "olive" ? "o" : "m"
         Edges = DiscEdge(L + 2, T + C, 1, 0, Square) && DiscEdge(R - 2, T + C, -1, 0, Square) && \

@@ -59,7 +59,7 @@ void TBoardWidget::paintEvent(QPaintEvent* Event)
     if (!Picture.contains(Dirty))
         Painter.fillRect(Dirty, palette().color(QPalette::Window));
     if (!Form.Offscreen.isNull() && !Form.FirstPaint) {
-        // The source rectangle counts the picture's own pixels, finer than the window's on a high-density screen.
+        // The source rectangle counts the picture's own pixels, finer than the window's on a dense screen.
         const QRectF Copy = Dirty.intersected(Picture);
         const qreal Ratio = Form.Offscreen.devicePixelRatio();
         Painter.drawImage(Copy, Form.Offscreen, QRectF(Copy.topLeft() * Ratio, Copy.size() * Ratio));

@@ -11,6 +11,15 @@
 
 namespace {
 
+QtMessageHandler DefaultHandler = nullptr;
+
+// The offscreen platform says once per window that it cannot pass on size hints; nothing else is held back.
+void QuietHandler(QtMsgType Type, const QMessageLogContext& Context, const QString& Message)
+{
+    if (!Message.contains(QLatin1String("does not support propagateSizeHints")))
+        DefaultHandler(Type, Context, Message);
+}
+
 // A desktop that answers nothing: the benchmarks only draw and wait.
 class TQuietPlatform final : public qim::TPlatform {
 public:
@@ -60,6 +69,22 @@ void BM_RedrawBoard(benchmark::State& State)
 }
 BENCHMARK(BM_RedrawBoard)->Unit(benchmark::kMillisecond);
 
+// A whole new puzzle as the player gets it: generated, fitted, sized and drawn cell by cell.
+void BM_GeneratePuzzleShown(benchmark::State& State)
+{
+    TBench B(3, 3);
+    B.Form->MaxBoardWidth = 63;
+    B.Form->MaxBoardHeight = 48;
+    B.Form->Difficulty = static_cast<int16_t>(State.range(0));
+    B.Form->show();
+    for (auto _ : State) {
+        B.Form->GeneratePuzzle();
+        QCoreApplication::processEvents(); // the paint that shows it
+        benchmark::DoNotOptimize(B.Form->Offscreen.constBits());
+    }
+}
+BENCHMARK(BM_GeneratePuzzleShown)->Arg(10)->Arg(504)->Unit(benchmark::kMillisecond);
+
 // One phase of the Quick speed: one tick of the 100 ms timer.
 void BM_WaitTicks(benchmark::State& State)
 {
@@ -86,6 +111,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    DefaultHandler = qInstallMessageHandler(QuietHandler);
     QApplication App(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,14 +2,41 @@
 #include "difficultydialog.h"
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
+#include <utility>
 
 namespace qim {
 
 namespace {
+
+// The slider's keys: left and up a step down, right and down a step up, Page Up and Page Down ten steps,
+// Home and End to the ends. Qt's scroll bar turns the arrow keys of a horizontal bar the other way.
+class TSlider final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override
+    {
+        static const std::pair<int, SliderAction> Keys[] = {
+            {Qt::Key_Left, SliderSingleStepSub},  {Qt::Key_Up, SliderSingleStepSub},
+            {Qt::Key_Right, SliderSingleStepAdd}, {Qt::Key_Down, SliderSingleStepAdd},
+            {Qt::Key_PageUp, SliderPageStepSub},  {Qt::Key_PageDown, SliderPageStepAdd},
+            {Qt::Key_Home, SliderToMinimum},      {Qt::Key_End, SliderToMaximum},
+        };
+        for (const auto& [Key, Action] : Keys)
+            if (Event->key() == Key) {
+                triggerAction(Action);
+                Event->accept();
+                return;
+            }
+        QScrollBar::keyPressEvent(Event);
+    }
+};
 
 QFont Arial(int PixelHeight)
 {
@@ -29,7 +56,7 @@ TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
     setFont(Arial(15));
     setFixedSize(195, 96);
 
-    ScrollBar1 = new QScrollBar(Qt::Horizontal, this);
+    ScrollBar1 = new TSlider(Qt::Horizontal, this);
     ScrollBar1->setObjectName(QStringLiteral("ScrollBar1"));
     ScrollBar1->setGeometry(12, 32, 169, 16);
     ScrollBar1->setMinimum(4);

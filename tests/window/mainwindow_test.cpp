@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -273,6 +275,26 @@ TEST(DifficultyDialog, LayoutLabelAndSliderRange)
     EXPECT_EQ(Dialog.Label1->text(), "Difficulty : 20");
     Dialog.ScrollBar1->setValue(500);
     EXPECT_EQ(Dialog.Label1->text(), "Difficulty : 108");
+}
+
+TEST(DifficultyDialog, KeysMoveTheSliderByOneOrTenOrToItsEnds)
+{
+    TForm2 Dialog;
+    Dialog.ScrollBar1->setMaximum(108);
+    Dialog.ScrollBar1->setValue(50);
+    for (const auto& [Key, Value] : std::vector<std::pair<Qt::Key, int>>{{Qt::Key_Right, 51},
+                                                                         {Qt::Key_Down, 52},
+                                                                         {Qt::Key_Left, 51},
+                                                                         {Qt::Key_Up, 50},
+                                                                         {Qt::Key_PageDown, 60},
+                                                                         {Qt::Key_PageUp, 50},
+                                                                         {Qt::Key_End, 108},
+                                                                         {Qt::Key_Home, 4}}) {
+        QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+        QCoreApplication::sendEvent(Dialog.ScrollBar1, &Press);
+        EXPECT_EQ(Dialog.ScrollBar1->value(), Value) << QKeySequence(Key).toString().toStdString();
+        EXPECT_EQ(Dialog.Label1->text(), QStringLiteral("Difficulty : %1").arg(Value));
+    }
 }
 
 TEST_F(WindowTest, RestartTakesEveryMoveBack)

@@ -289,6 +289,26 @@ TEST_F(PlaybackTest, OneMoveShortOfTheEndDoesNothingEvenWhenTheMovesDiffer)
     EXPECT_EQ(Form->Puzzle.MoveCount, 2);
 }
 
+TEST_F(PlaybackTest, ASolvedPositionPlaysOnlyWhenItsMovesDifferAndTheRestartIsAccepted)
+{
+    // As a file saved at the completion question opens: the last position, all moves made.
+    Lay({"oooooo*", "*......", "o......"}, {Move(1, 1, 3, 1), Move(3, 1, 5, 1), Move(5, 1, 7, 1)});
+    Form->Puzzle.MoveCount = 3;
+    for (int I = 1; I <= 3; ++I)
+        Form->Puzzle.History[I] = Form->Puzzle.Solution[I];
+    Form->Answer1Click(Form->Quick1);
+    EXPECT_TRUE(Waits.empty());
+    EXPECT_TRUE(Platform.Questions.isEmpty()) << "the solution's own moves: nothing to show, nothing asked";
+
+    // The same counts with other moves (as a file from another route would hold) ask first.
+    Form->Puzzle.History[1] = Move(1, 1, 1, 3);
+    Platform.Answers.push_back(true);
+    Form->Answer1Click(Form->Quick1);
+    EXPECT_EQ(Platform.Questions.last(), "Restart OK ?");
+    EXPECT_EQ(Waits.size(), 4u);
+    EXPECT_EQ(Form->Puzzle.MoveCount, 2);
+}
+
 TEST_F(PlaybackTest, AClickStopsAfterTheMoveBeingShownAndALaterAnswerGoesOn)
 {
     DuringWait = [this](int Index) {

@@ -336,12 +336,13 @@ Bands=$(convert "$MenuShot" -crop $((MenuW - 6))x$((MenuH - 4))+$((MenuX + 3))+$
 ((Bands == 8)) || Fail "the Game menu shows $Bands lines, not its six items and two separators ($MenuShot)"
 
 # Nothing was changed in this run, so the file holds the defaults; the cell size stayed at 32 since the board fitted.
-ExitAndCheckSettings 'Color/BackGround=8388608
+DefaultColors='Color/BackGround=8388608
 Color/Board=32896
 Color/Chip=255
-Color/Target=65280
+Color/Target=65280'
+ExitAndCheckSettings "$DefaultColors
 Game/BSize=32
-Game/Size=10'
+Game/Size=10"
 
 # ===== Device pixel ratio 2: the same logical geometry, every logical pixel 2 x 2 screen pixels, and the
 # picture drawn at the screen's resolution rather than enlarged. Difficulty 4 keeps the board within 9 x 9
@@ -366,12 +367,9 @@ FindPick
 PickAndCancel
 Step "Alt+G, X"
 OpenGameMenu
-ExitAndCheckSettings 'Color/BackGround=8388608
-Color/Board=32896
-Color/Chip=255
-Color/Target=65280
+ExitAndCheckSettings "$DefaultColors
 Game/BSize=32
-Game/Size=4'
+Game/Size=4"
 
 echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, help, Game menu, Exit, settings file;" \
     "the same at device pixel ratio 2"

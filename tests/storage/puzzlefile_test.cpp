@@ -2,6 +2,7 @@
 #include "childprocess.h"
 #include "generator.h"
 #include "puzzlefile.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,21 +76,6 @@ std::string Words(std::initializer_list<int> Values)
 
 // A small sound puzzle after its one move: the row chip, chip, hole became hole, hole, chip.
 const std::string OneMoveMade = Words({3, 1, 1, 1, 2, 1, 257, 769, 1, 257, 769});
-
-void WriteBytes(const QString& FileName, const std::string& Bytes)
-{
-    QFile File(FileName);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    ASSERT_EQ(File.write(Bytes.data(), static_cast<qint64>(Bytes.size())), static_cast<qint64>(Bytes.size()));
-}
-
-std::string ReadBytes(const QString& FileName)
-{
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return File.readAll().toStdString();
-}
 
 std::string OpenMessage(const QString& FileName, const std::string& Reason)
 {

@@ -1,6 +1,7 @@
 // Tests of the settings file: how values are read, what is written, and what is kept.
 #include "childprocess.h"
 #include "settings.h"
+#include "testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,21 +13,6 @@
 
 namespace qim {
 namespace {
-
-void WriteText(const QString& FileName, const std::string& Text)
-{
-    QFile File(FileName);
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    ASSERT_EQ(File.write(Text.data(), static_cast<qint64>(Text.size())), static_cast<qint64>(Text.size()));
-}
-
-std::string ReadText(const QString& FileName)
-{
-    QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return File.readAll().toStdString();
-}
 
 TEST(Settings, ValuesAreReadByTheIntegerRule)
 {
@@ -79,7 +65,7 @@ TEST(Settings, ValuesAreReadByTheIntegerRule)
     for (const auto& Case : Cases) {
         SCOPED_TRACE(std::string(Case.Key) + "=" + Case.Text);
         const std::string Section = std::string(Case.Key) == "BackGround" ? "Color" : "Game";
-        WriteText(FileName, "[" + Section + "]\n" + Case.Key + "=" + Case.Text + "\n");
+        WriteBytes(FileName, "[" + Section + "]\n" + Case.Key + "=" + Case.Text + "\n");
         const TSettings S = LoadSettings(FileName);
         const int32_t Got = std::string(Case.Key) == "BackGround" ? S.Colors[1]
                             : std::string(Case.Key) == "BSize"    ? S.CellSize
@@ -101,8 +87,8 @@ TEST(Settings, NoFileGivesDefaultsAndSavingCreatesAllSixKeys)
     EXPECT_EQ(S.Difficulty, 10);
 
     SaveSettings(S, FileName);
-    EXPECT_EQ(ReadText(FileName), "[Color]\nBackGround=8388608\nBoard=32896\nChip=255\nTarget=65280\n"
-                                  "[Game]\nBSize=32\nSize=10\n");
+    EXPECT_EQ(ReadBytes(FileName), "[Color]\nBackGround=8388608\nBoard=32896\nChip=255\nTarget=65280\n"
+                                   "[Game]\nBSize=32\nSize=10\n");
 }
 
 TEST(Settings, SavedValuesAreFoundAgain)
@@ -143,7 +129,7 @@ TEST(Settings, NamesMatchInAnyCaseAndOtherLinesAreKept)
                                "Extra";
     QTemporaryDir Dir;
     const QString FileName = Dir.filePath("Raruri.ini");
-    WriteText(FileName, Edited);
+    WriteBytes(FileName, Edited);
 
     const TSettings S = LoadSettings(FileName);
     EXPECT_EQ(S.Colors[1], 255);
@@ -155,29 +141,29 @@ TEST(Settings, NamesMatchInAnyCaseAndOtherLinesAreKept)
     Changed.Colors[2] = 1;
     Changed.Difficulty = 40;
     SaveSettings(Changed, FileName);
-    EXPECT_EQ(ReadText(FileName), "; colours of the board\r\n"
-                                  "[color]\r\n"
-                                  "BackGround=255\r\n"
-                                  "Remark=keep me\r\n"
-                                  "Chip=255\r\n"
-                                  "Board=1\r\n"
-                                  "Target=65280\r\n"
-                                  "\r\n"
-                                  "[Other]\r\n"
-                                  "BSize=3\r\n"
-                                  "[GAME]\r\n"
-                                  "BSize=20\r\n"
-                                  "BSize=30\r\n"
-                                  "Size=40\r\n"
-                                  ";Size=7\r\n"
-                                  "Extra");
+    EXPECT_EQ(ReadBytes(FileName), "; colours of the board\r\n"
+                                   "[color]\r\n"
+                                   "BackGround=255\r\n"
+                                   "Remark=keep me\r\n"
+                                   "Chip=255\r\n"
+                                   "Board=1\r\n"
+                                   "Target=65280\r\n"
+                                   "\r\n"
+                                   "[Other]\r\n"
+                                   "BSize=3\r\n"
+                                   "[GAME]\r\n"
+                                   "BSize=20\r\n"
+                                   "BSize=30\r\n"
+                                   "Size=40\r\n"
+                                   ";Size=7\r\n"
+                                   "Extra");
 }
 
 TEST(Settings, FailedWriteNamesTheFileAndKeepsTheOldOne)
 {
     QTemporaryDir Dir;
     const QString Plain = Dir.filePath("plain");
-    WriteText(Plain, "not a folder");
+    WriteBytes(Plain, "not a folder");
     const QString InsideAFile = Plain + "/Raruri.ini";
     try {
         SaveSettings(TSettings{}, InsideAFile);
@@ -187,12 +173,12 @@ TEST(Settings, FailedWriteNamesTheFileAndKeepsTheOldOne)
                                              QDir::toNativeSeparators(InsideAFile).toStdString() +
                                              "\": invalid file name, or the folder does not exist.");
     }
-    EXPECT_EQ(ReadText(Plain), "not a folder");
+    EXPECT_EQ(ReadBytes(Plain), "not a folder");
 
     // A write cut short by the file size limit leaves the old settings whole.
     const QString FileName = Dir.filePath("Raruri.ini");
     const std::string Old = "; mine\n[Game]\nSize=7\n";
-    WriteText(FileName, Old);
+    WriteBytes(FileName, Old);
     EXPECT_TRUE(test::RunInChild({.FileSizeLimit = 16}, [&] {
         try {
             SaveSettings(TSettings{}, FileName);
@@ -204,14 +190,14 @@ TEST(Settings, FailedWriteNamesTheFileAndKeepsTheOldOne)
         }
         return false;
     }));
-    EXPECT_EQ(ReadText(FileName), Old);
+    EXPECT_EQ(ReadBytes(FileName), Old);
 }
 
 TEST(Settings, RelativeNameIsShownAsFullPath)
 {
     QTemporaryDir Dir;
     const QString Plain = Dir.filePath("plain");
-    WriteText(Plain, "x");
+    WriteBytes(Plain, "x");
     const QString Saved = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Dir.path()));
     std::string Message;

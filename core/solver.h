@@ -30,20 +30,24 @@ struct TSolveResult {
     uint64_t Nodes = 0;
 };
 
-// Solves positions of one puzzle at a time. Positions proved lost are remembered (in a table of bounded
-// size) from one search to the next, so asking again after a jump or a take-back costs little; a board
-// of another shape forgets them by itself. One solver serves one thread at a time.
+// Solves positions of one puzzle at a time. Positions proved lost, and those proved won, are remembered
+// (in tables of bounded size) from one search to the next, so asking again after a jump or a take-back
+// costs little; a board of another shape forgets them by itself. The positions of P's stored solution
+// count as won, so a search finishes as soon as it meets one. One solver serves one thread at a time.
 class TSolver {
 public:
-    // TableEntries: how many lost positions may be remembered (16 bytes each, 32 MB by default), rounded
-    // to a power of two. The table is made here, so that no search pays for it.
+    // TableEntries: at most how many lost positions may be remembered (16 bytes each), rounded to a power
+    // of two. The memory is taken at the first search, sized to the board (16 MB for a board of 31 x 21
+    // cells, 32 MB at most by default), and given back when a board of another shape comes.
     explicit TSolver(std::size_t TableEntries = std::size_t{1} << 21);
     ~TSolver();
     TSolver(const TSolver&) = delete;
     TSolver& operator=(const TSolver&) = delete;
 
-    // A new puzzle: forgets the positions proved lost.
+    // A new puzzle: forgets the positions proved lost or won.
     void Reset();
+    // The bytes of what the solver remembers.
+    std::size_t MemoryInUse() const;
 
     // The position in P's playable area: CellChip and CellMarkedChip hold chips, CellHole and
     // CellMarkedHole are empty board cells. Where the moves made so far follow P's stored solution, the rest

@@ -1,0 +1,173 @@
+// The solver's front: a position of a puzzle into board words, the answers known without a search, the
+// memory kept from one question to the next, and the search.
+#include "search.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace qim {
+
+using namespace solver;
+
+namespace {
+
+bool FollowsSolution(const TPuzzle& P)
+{
+    if (P.MoveCount < 0 || P.MoveCount > P.SolutionLength || P.SolutionLength > MoveCapacity)
+        return false;
+    for (int I = 1; I <= P.MoveCount; ++I)
+        if (!(P.History[I] == P.Solution[I]))
+            return false;
+    return true;
+}
+
+// The rest of the stored solution, if the moves so far follow it and it still plays out here to one chip.
+bool RestOfSolution(const TPuzzle& P, const TSearch& S, std::vector<TMove>& Rest)
+{
+    if (!FollowsSolution(P))
+        return false;
+    TSearch Replay = S;
+    for (int I = P.MoveCount + 1; I <= P.SolutionLength; ++I) {
+        TJump J{};
+        if (!FromMove(P.Solution[I], S.Width, S.Height, J) || !Replay.IsLegal(J)) {
+            Rest.clear();
+            return false;
+        }
+        Replay.Jump(J);
+        Rest.push_back(P.Solution[I]);
+    }
+    if (Replay.ChipCount == 1)
+        return true;
+    Rest.clear();
+    return false;
+}
+
+// The positions of the stored solution, each with its next jump: the moves made are taken back to the
+// start, and the solution played from there. Nothing when either does not play or the end is no win.
+std::vector<std::pair<TSearch::TPlace, TJump>> SolutionPositions(const TPuzzle& P, const TSearch& S)
+{
+    std::vector<std::pair<TSearch::TPlace, TJump>> Positions;
+    if (P.MoveCount < 0 || P.MoveCount > MoveCapacity || P.SolutionLength <= 0 ||
+        P.SolutionLength > MoveCapacity)
+        return Positions;
+    TSearch Replay = S;
+    for (int I = P.MoveCount; I >= 1; --I) {
+        TJump J{};
+        if (!FromMove(P.History[I], S.Width, S.Height, J) || !Replay.CanTakeBack(J))
+            return Positions;
+        Replay.TakeBack(J);
+    }
+    for (int I = 1; I <= P.SolutionLength; ++I) {
+        TJump J{};
+        if (!FromMove(P.Solution[I], S.Width, S.Height, J) || !Replay.IsLegal(J)) {
+            Positions.clear();
+            return Positions;
+        }
+        Positions.push_back({{Replay.Key, Replay.Check}, J});
+        Replay.Jump(J);
+    }
+    if (Replay.ChipCount != 1)
+        Positions.clear();
+    return Positions;
+}
+
+} // namespace
+
+struct TSolver::TImpl {
+    std::size_t MostEntries = 0;
+    TLostTable Lost;
+    TWonMap Won;
+    TRows Shape{};
+    int ShapeWidth = -1;
+    int ShapeHeight = -1;
+};
+
+TSolver::TSolver(std::size_t TableEntries) : Impl(std::make_unique<TImpl>())
+{
+    Impl->MostEntries = std::max<std::size_t>(TableEntries, 1);
+}
+
+TSolver::~TSolver() = default;
+
+void TSolver::Reset()
+{
+    Impl->Lost.Clear();
+    Impl->Won.Clear();
+}
+
+std::size_t TSolver::MemoryInUse() const
+{
+    return Impl->Lost.Bytes() + Impl->Won.Bytes();
+}
+
+TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
+{
+    TSolveResult Result;
+    TSearch S(Impl->Lost, Impl->Won, Budget);
+    S.Width = std::clamp<int>(P.BoardWidth, 0, BoardColumns);
+    S.Height = std::clamp<int>(P.BoardHeight, 0, BoardRows);
+    int Cells = 0;
+    for (int Y = 0; Y < S.Height; ++Y)
+        for (int X = 0; X < S.Width; ++X) {
+            const int16_t Code = P.Board[X + 1][Y + 1];
+            if (Code >= CellHole && Code <= CellMarkedHole) {
+                S.Board[Y + Pad] |= uint64_t{1} << X;
+                ++Cells;
+            }
+            if (Code == CellChip || Code == CellMarkedChip)
+                S.SetCell(X, Y);
+        }
+
+    // The table knows positions by their chips alone, which is only right on one board shape; another
+    // shape gives its memory back, to be taken again at the size that shape needs.
+    if (S.Width != Impl->ShapeWidth || S.Height != Impl->ShapeHeight || S.Board != Impl->Shape) {
+        Impl->Lost.Release();
+        Impl->Won.Clear();
+        Impl->Shape = S.Board;
+        Impl->ShapeWidth = S.Width;
+        Impl->ShapeHeight = S.Height;
+    }
+
+    if (S.ChipCount <= 1) {
+        Result.Verdict = S.ChipCount == 1 ? TVerdict::Solvable : TVerdict::NotSolvable;
+        return Result;
+    }
+
+    if (RestOfSolution(P, S, Result.Jumps)) {
+        Result.Verdict = TVerdict::Solvable;
+        return Result;
+    }
+
+    for (const auto& [Place, Next] : SolutionPositions(P, S))
+        Impl->Won.Add(Place.Key, Place.Check, Next);
+    if (Impl->Lost.Empty()) {
+        // A second of search proves up to about a million positions lost; a board of a few hundred
+        // cells, as most are, seldom needs more than a few hundred thousand entries.
+        const std::size_t Wanted = std::bit_ceil(static_cast<std::size_t>(std::max(Cells, 1)) * 1024);
+        Impl->Lost.Allocate(std::clamp<std::size_t>(Wanted, 4096, Impl->MostEntries));
+    }
+
+    S.StudyBoard();
+    if (!S.SetFinalCells()) {
+        Result.Verdict = TVerdict::NotSolvable;
+        return Result;
+    }
+    const TSearch Root = S;
+    const TOutcome Outcome = S.Run();
+    Result.Nodes = S.Nodes;
+    if (Outcome == TOutcome::Won) {
+        Result.Verdict = TVerdict::Solvable;
+        // Every position on the way is won: remembered, so that the next question along it costs nothing.
+        TSearch Replay = Root;
+        for (const TJump& J : S.Path) {
+            Result.Jumps.push_back(ToMove(J));
+            Impl->Won.Add(Replay.Key, Replay.Check, J);
+            Replay.Jump(J);
+        }
+    } else {
+        Result.Verdict = Outcome == TOutcome::Lost ? TVerdict::NotSolvable : TVerdict::Unknown;
+    }
+    return Result;
+}
+
+} // namespace qim

@@ -20,6 +20,9 @@ struct TSolveBudget {
     uint64_t MaxNodes = std::numeric_limits<uint64_t>::max();
     std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<bool>* Cancel = nullptr;
+    // How many threads may search at once (each on a processor of its own, sharing what is proved
+    // lost); 1 searches on the caller's thread alone.
+    int Threads = 1;
 };
 
 struct TSolveResult {

@@ -14,6 +14,11 @@ TOutcome TSearch::Run()
         return TOutcome::Lost;
     for (int Round = 0;; ++Round) {
         const int Growth = std::min(2 * Round, 40);
+        if (Guide && Round < 8) {
+            const TOutcome Back = Rejoin(2 + 2 * Round, uint64_t{2000} << Growth);
+            if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
+                return Back;
+        }
         TOutcome Outcome = DepthFirst(uint64_t{2000} << Growth);
         if (Outcome != TOutcome::Stopped || !RoundOver)
             return Outcome;
@@ -129,12 +134,30 @@ void TSearch::AddOpenJumps()
 // A small insertion sort, as a position rarely has more than a few dozen jumps.
 void TSearch::OrderJumps(std::size_t First, std::size_t End)
 {
-    constexpr int KnownWon = -1000;
+    constexpr int KnownWon = -1000000;
     Ranks.resize(End);
     const TZobrist& Z = Zobrist();
+    // The cells in which the position after a jump differs from the solution's with as many chips.
+    const TRows* Target = nullptr;
+    int Apart = 0;
+    if (Guide && ChipCount - 1 < static_cast<int>(Guide->size())) {
+        Target = &(*Guide)[static_cast<std::size_t>(ChipCount - 1)];
+        for (int R = Pad; R < Height + Pad; ++R)
+            Apart += std::popcount(Chips[R] ^ (*Target)[R]);
+        if (Apart > GuideReach)
+            Target = nullptr;
+    }
     for (std::size_t I = First; I < End; ++I) {
         const TJump J = Moves[I];
         int Rank = ShapeChange(J);
+        if (Target) {
+            int Nearer = 0;
+            for (int Step = 0; Step < 3; ++Step) {
+                const int R = J.Y + Step * StepY[J.Dir] + Pad, X = J.X + Step * StepX[J.Dir];
+                Nearer += ((Chips[R] ^ (*Target)[R]) >> X & 1) ? 1 : -1;
+            }
+            Rank -= 64 * Nearer;
+        }
         if (!Won.Empty()) {
             uint64_t K = Key;
             uint32_t C = Check;

@@ -46,6 +46,10 @@ public:
     uint32_t Check = 0;
     uint64_t Nodes = 0;
     std::vector<TJump> Path; // after a win: the jumps, in playing order
+    // The positions of the stored solution by their number of chips, when it plays; empty otherwise. A
+    // position a few jumps off the solution differs from one on it in a few cells, so jumps that bring
+    // the position nearer to it are tried first: they find the way back onto it soonest.
+    const std::vector<TRows>* Guide = nullptr;
 
     void SetCell(int X, int Y) // a chip on an empty cell
     {
@@ -132,6 +136,8 @@ private:
     // Board cells a chip could never leave even if every cell could hold a chip.
     TRows Cornered{};
     bool BoardIsOnePiece = true;
+    // How many cells apart from the solution a position may be for the guide to order its jumps.
+    static constexpr int GuideReach = 40;
     uint64_t RoundLimit = 0; // nodes at which the current round gives up
     bool RoundOver = false;  // the round's limit, not the caller's budget, stopped the search
 
@@ -164,6 +170,11 @@ private:
     // The depth-first search (depthfirst.cpp).
     TOutcome DepthFirst(uint64_t Limit);
     TOutcome Search();
+
+    // The way back onto the stored solution (rejoin.cpp).
+    TOutcome Rejoin(int Depth, uint64_t Limit);
+    TOutcome RejoinFrom(int Left);
+    int ApartFromGuide(int Count) const;
 
     // The beam search (beam.cpp).
     struct TStep {

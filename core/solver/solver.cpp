@@ -44,9 +44,11 @@ bool RestOfSolution(const TPuzzle& P, const TSearch& S, std::vector<TMove>& Rest
 
 // The positions of the stored solution, each with its next jump: the moves made are taken back to the
 // start, and the solution played from there. Nothing when either does not play or the end is no win.
-std::vector<std::pair<TSearch::TPlace, TJump>> SolutionPositions(const TPuzzle& P, const TSearch& S)
+std::vector<std::pair<TSearch::TPlace, TJump>> SolutionPositions(const TPuzzle& P, const TSearch& S,
+                                                                 std::vector<TRows>& Guide)
 {
     std::vector<std::pair<TSearch::TPlace, TJump>> Positions;
+    Guide.clear();
     if (P.MoveCount < 0 || P.MoveCount > MoveCapacity || P.SolutionLength <= 0 ||
         P.SolutionLength > MoveCapacity)
         return Positions;
@@ -64,10 +66,17 @@ std::vector<std::pair<TSearch::TPlace, TJump>> SolutionPositions(const TPuzzle& 
             return Positions;
         }
         Positions.push_back({{Replay.Key, Replay.Check}, J});
+        if (Guide.empty())
+            Guide.resize(static_cast<std::size_t>(Replay.ChipCount) + 1);
+        Guide[static_cast<std::size_t>(Replay.ChipCount)] = Replay.Chips;
         Replay.Jump(J);
     }
-    if (Replay.ChipCount != 1)
+    if (Replay.ChipCount != 1) {
         Positions.clear();
+        Guide.clear();
+    } else {
+        Guide[1] = Replay.Chips;
+    }
     return Positions;
 }
 
@@ -77,6 +86,7 @@ struct TSolver::TImpl {
     std::size_t MostEntries = 0;
     TLostTable Lost;
     TWonMap Won;
+    std::vector<TRows> Guide;
     TRows Shape{};
     int ShapeWidth = -1;
     int ShapeHeight = -1;
@@ -138,8 +148,10 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
         return Result;
     }
 
-    for (const auto& [Place, Next] : SolutionPositions(P, S))
+    for (const auto& [Place, Next] : SolutionPositions(P, S, Impl->Guide))
         Impl->Won.Add(Place.Key, Place.Check, Next);
+    if (!Impl->Guide.empty())
+        S.Guide = &Impl->Guide;
     if (Impl->Lost.Empty()) {
         // A second of search proves up to about a million positions lost; a board of a few hundred
         // cells, as most are, seldom needs more than a few hundred thousand entries.

@@ -5,6 +5,12 @@
 
 namespace qim {
 
+namespace {
+
+constexpr double PositionShare = 0.85;
+
+} // namespace
+
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     THint Hint;
@@ -15,9 +21,16 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
     if (!AnyJumpLeft(P)) {
         Hint.Kind = THint::TKind::NoJumpLeft;
     } else {
-        const TSolveResult Result = Solver.Solve(P, Budget);
-        if (Result.Verdict == TVerdict::Unknown)
+        // Most of the time for the position itself; when that stays open, the rest finds the nearest
+        // earlier position proved winnable, so that the answer still shows a way forward.
+        const TSolveResult Result = Solver.Solve(P, ShareOf(Budget, 0, PositionShare));
+        if (Result.Verdict == TVerdict::Unknown) {
+            if (!(Budget.Cancel && Budget.Cancel->load()))
+                Hint.WayBack = FindWayBack(Solver, P, ShareOf(Budget, Result.Nodes, 1.0));
+            // Nothing is known of the position itself, so nothing of whether a nearer one is winnable.
+            Hint.WayBack.Nearest = false;
             return Hint;
+        }
         if (Result.Verdict == TVerdict::Solvable) {
             Hint.Kind = Result.Jumps.empty() ? THint::TKind::Solved : THint::TKind::Jump;
             if (!Result.Jumps.empty())

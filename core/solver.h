@@ -71,10 +71,13 @@ struct TWayBack {
     uint64_t Nodes = 0;
 };
 
-// Takes back 1, 2, ... of P's moves (on a copy) and solves each position within its share of Budget:
-// each gets half of what is left, the last before the position known to be won all of it. Taking back
-// moves that follow the stored solution is never needed: once there, the rest of the solution wins. Meant
-// for a position that is lost (the caller has asked Solve first), with a budget of about a second.
+// Takes back some of P's moves (on a copy) and solves the positions there within shares of Budget (see
+// wayback.cpp for which and how). Taking back moves that follow the stored solution is never needed:
+// once there, the rest of the solution wins. Meant for a position that is lost (the caller has asked
+// Solve first): Nearest counts P's own position as lost. With a budget of about a second.
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
+
+// Share of what is left of Budget, Spent positions in: that part of the time left and of the positions.
+TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share);
 
 } // namespace qim

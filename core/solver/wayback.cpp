@@ -24,8 +24,9 @@ void GoBack(TPuzzle& Copy, int Top, int Back)
     }
 }
 
-// Share of what is left of Budget: that part of the time and of the positions.
-TSolveBudget Part(const TSolveBudget& Budget, uint64_t Spent, double Share)
+} // namespace
+
+TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share)
 {
     TSolveBudget Result = Budget;
     if (Budget.MaxNodes != std::numeric_limits<uint64_t>::max())
@@ -40,8 +41,16 @@ TSolveBudget Part(const TSolveBudget& Budget, uint64_t Spent, double Share)
     return Result;
 }
 
-} // namespace
-
+// Along a game, a position that is won has a won position before it (the move made from it), and one
+// that is lost only lost positions after it: the positions are won up to some move and lost from there
+// on. So the nearest winnable position is proved by two verdicts, itself won and the one after it lost,
+// and a search for it may jump about, narrowing the range between the latest position known won (High
+// moves back) and the earliest known lost (Low moves back; the caller's own position counts as lost).
+//
+// First, outward from the solution's side: the positions 1, 2, 4, 8, ... moves after the game left the
+// stored solution, which are often won by getting back onto it, each with a fifth of what is left. Then
+// the position just after the latest won, to prove it lost, and, when that stays open, the middle of the
+// range; each gets half of what is left, the last one all of it.
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     TWayBack Result;
@@ -64,43 +73,44 @@ TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budg
         return Result;
 
     auto Copy = std::make_unique<TPuzzle>(P);
-    std::vector<TVerdict> Verdicts(static_cast<std::size_t>(Known), TVerdict::Unknown);
-    auto Try = [&](int Back, const TSolveBudget& Share) {
+    std::vector<bool> Tried(static_cast<std::size_t>(Known), false);
+    int Low = 0, High = Known;
+    auto Try = [&](int Back, double Share) {
         GoBack(*Copy, P.MoveCount, Back);
-        const TSolveResult R = Solver.Solve(*Copy, Share);
+        const TSolveResult R = Solver.Solve(*Copy, ShareOf(Budget, Result.Nodes, Share));
         Result.Nodes += R.Nodes;
-        Verdicts[static_cast<std::size_t>(Back)] = R.Verdict;
+        Tried[static_cast<std::size_t>(Back)] = true;
         if (R.Verdict == TVerdict::Solvable)
-            Result.MovesBack = Back;
-        return R.Verdict == TVerdict::Solvable;
+            High = std::min(High, Back);
+        else if (R.Verdict == TVerdict::NotSolvable)
+            Low = std::max(Low, Back);
+        return R.Verdict;
     };
 
-    // First a quick look at every position with a quarter of the budget shared evenly, nearest first, so
-    // that an easily won position further back is not missed while a hard one nearer takes all the time.
-    // Then the positions left undecided before the best answer so far, nearest first, each with half of
-    // what is left (the last one all of it).
-    const bool Limited = Budget.MaxNodes != std::numeric_limits<uint64_t>::max() ||
-                         Budget.Deadline != std::chrono::steady_clock::time_point::max();
-    if (Limited) {
-        const TSolveBudget Quick = Part(Budget, 0, 0.25);
-        for (int Back = 1; Back < Known; ++Back) {
-            const TSolveBudget Share = Part(Quick, Result.Nodes, 1.0 / (Known - Back));
-            if (Try(Back, Share))
+    for (int Off = 1; Known - Off > Low; Off *= 2)
+        if (Try(Known - Off, 0.2) != TVerdict::Solvable)
+            break;
+    while (High - Low > 1) {
+        int Back = High - 1;
+        if (Tried[static_cast<std::size_t>(Back)]) {
+            // The middle of the range, or the untried position nearest to it.
+            Back = -1;
+            const int Middle = (Low + High) / 2;
+            for (int Step = 0; Back < 0 && Step < High - Low; ++Step)
+                for (const int Candidate : {Middle - Step, Middle + Step})
+                    if (Back < 0 && Candidate > Low && Candidate < High &&
+                        !Tried[static_cast<std::size_t>(Candidate)])
+                        Back = Candidate;
+            if (Back < 0)
                 break;
         }
+        int Untried = 0;
+        for (int Other = Low + 1; Other < High; ++Other)
+            Untried += Tried[static_cast<std::size_t>(Other)] ? 0 : 1;
+        Try(Back, Untried == 1 ? 1.0 : 0.5);
     }
-    for (int Back = 1; Back < Result.MovesBack; ++Back) {
-        if (Verdicts[static_cast<std::size_t>(Back)] != TVerdict::Unknown)
-            continue;
-        bool LastTry = true;
-        for (int Later = Back + 1; Later < Result.MovesBack; ++Later)
-            LastTry = LastTry && Verdicts[static_cast<std::size_t>(Later)] != TVerdict::Unknown;
-        if (Try(Back, Part(Budget, Result.Nodes, LastTry ? 1.0 : 0.5)))
-            break;
-    }
-    for (int Back = 1; Back < Result.MovesBack; ++Back)
-        if (Verdicts[static_cast<std::size_t>(Back)] != TVerdict::NotSolvable)
-            Result.Nearest = false;
+    Result.MovesBack = High;
+    Result.Nearest = Result.Nearest && High - Low == 1;
     return Result;
 }
 

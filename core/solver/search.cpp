@@ -14,6 +14,18 @@ TOutcome TSearch::Run()
         return TOutcome::Lost;
     for (int Round = 0;; ++Round) {
         const int Growth = std::min(2 * Round, 40);
+        if (Variant != 0) {
+            // The helper: the beam first, as wide as the main search's next round.
+            if (Growth + 2 * Variant <= 8) {
+                const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant));
+                if (Outcome != TOutcome::Stopped || !RoundOver)
+                    return Outcome;
+            }
+            const TOutcome Outcome = DepthFirst(uint64_t{4000} << Growth);
+            if (Outcome != TOutcome::Stopped || !RoundOver)
+                return Outcome;
+            continue;
+        }
         if (Guide && Round < 8) {
             const TOutcome Back = Rejoin(2 + 2 * Round, uint64_t{2000} << Growth);
             if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
@@ -169,7 +181,7 @@ void TSearch::OrderJumps(std::size_t First, std::size_t End)
                 Rank = KnownWon;
         }
         std::size_t K = I;
-        for (; K > First && Ranks[K - 1] > Rank; --K) {
+        for (; K > First && (Ranks[K - 1] > Rank || (Variant != 0 && Ranks[K - 1] == Rank)); --K) {
             Moves[K] = Moves[K - 1];
             Ranks[K] = Ranks[K - 1];
         }
@@ -182,15 +194,16 @@ bool TWatch::Look()
 {
     if (Stopped)
         return true;
-    if (Budget.Cancel && Budget.Cancel->load(std::memory_order_relaxed))
+    if ((Budget->Cancel && Budget->Cancel->load(std::memory_order_relaxed)) ||
+        (Finished && Finished->load(std::memory_order_relaxed)))
         return Stopped = true;
-    if (Budget.Deadline == std::chrono::steady_clock::time_point::max()) {
-        // Only the cancel flag to look at: an atomic load costs little, so look often.
+    if (Budget->Deadline == std::chrono::steady_clock::time_point::max()) {
+        // Only flags to look at: an atomic load costs little, so look often.
         Countdown = Interval = 64;
         return false;
     }
     const auto Now = std::chrono::steady_clock::now();
-    if (Now >= Budget.Deadline)
+    if (Now >= Budget->Deadline)
         return Stopped = true;
     // Aim at about a tenth of a millisecond between looks: far more often than any caller could tell,
     // and rare enough that the clock costs nothing next to the work.

@@ -25,10 +25,13 @@ namespace qim::solver {
 
 class TSearch {
 public:
-    TSearch(TLostTable& Lost, const TWonMap& Won, const TSolveBudget& Budget)
-        : Lost(Lost), Won(Won), Budget(Budget), Watch(Budget)
+    TSearch(TLostTable& Lost, const TWonMap& Won, const TSolveBudget& Budget,
+            const std::atomic<bool>* Finished = nullptr)
+        : Lost(Lost), Won(Won), Budget(Budget), Watch(Budget, Finished)
     {
     }
+    // Stops also when Finished is set: another thread's search has the answer.
+    void StopWhen(const std::atomic<bool>* Finished) { Watch = TWatch(Budget, Finished); }
 
     // A position by its key alone.
     struct TPlace {
@@ -50,6 +53,9 @@ public:
     // position a few jumps off the solution differs from one on it in a few cells, so jumps that bring
     // the position nearer to it are tried first: they find the way back onto it soonest.
     const std::vector<TRows>* Guide = nullptr;
+    // 0: the main search; otherwise a helper on another thread, which searches in another order (the
+    // beam first and wider, equal jumps the other way round) so that the two seldom do the same work.
+    int Variant = 0;
 
     void SetCell(int X, int Y) // a chip on an empty cell
     {

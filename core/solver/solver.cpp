@@ -3,13 +3,25 @@
 #include "search.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <functional>
+#include <system_error>
+#include <thread>
 
 namespace qim {
 
 using namespace solver;
 
 namespace {
+
+// Threads are there but in a WebAssembly build without them.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool ThreadsAvailable = false;
+#else
+constexpr bool ThreadsAvailable = true;
+#endif
+constexpr int MostThreads = 8;
 
 bool FollowsSolution(const TPuzzle& P)
 {
@@ -165,13 +177,53 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
         return Result;
     }
     const TSearch Root = S;
-    const TOutcome Outcome = S.Run();
-    Result.Nodes = S.Nodes;
+    const TSearch* Winner = &S;
+    TOutcome Outcome = TOutcome::Stopped;
+    std::vector<TSearch> Helpers;
+    const int HelperCount = std::clamp(Budget.Threads, 1, MostThreads) - 1;
+    if (HelperCount == 0 || !ThreadsAvailable) {
+        Outcome = S.Run();
+        Result.Nodes = S.Nodes;
+    } else {
+        // A portfolio: the searches share the tables, and the first to decide stops the others.
+        std::atomic<bool> Finished{false};
+        S.StopWhen(&Finished);
+        Helpers.reserve(static_cast<std::size_t>(HelperCount));
+        std::vector<TOutcome> Outcomes(static_cast<std::size_t>(HelperCount), TOutcome::Stopped);
+        std::vector<std::thread> Threads;
+        for (int I = 0; I < HelperCount; ++I) {
+            Helpers.push_back(Root);
+            Helpers.back().StopWhen(&Finished);
+            Helpers.back().Variant = I + 1;
+        }
+        auto Work = [&Finished](TSearch& Search, TOutcome& Outcome) {
+            Outcome = Search.Run();
+            if (Outcome != TOutcome::Stopped)
+                Finished = true;
+        };
+        try {
+            for (std::size_t I = 0; I < Helpers.size(); ++I)
+                Threads.emplace_back(Work, std::ref(Helpers[I]), std::ref(Outcomes[I]));
+        } catch (const std::system_error&) {
+            // No thread to be had: the searches started go on, and this one searches too.
+        }
+        Work(S, Outcome);
+        for (std::thread& T : Threads)
+            T.join();
+        Result.Nodes = S.Nodes;
+        for (std::size_t I = 0; I < Threads.size(); ++I) {
+            Result.Nodes += Helpers[I].Nodes;
+            if (Outcome == TOutcome::Stopped || (Outcome == TOutcome::Lost && Outcomes[I] == TOutcome::Won)) {
+                Outcome = Outcomes[I];
+                Winner = &Helpers[I];
+            }
+        }
+    }
     if (Outcome == TOutcome::Won) {
         Result.Verdict = TVerdict::Solvable;
         // Every position on the way is won: remembered, so that the next question along it costs nothing.
         TSearch Replay = Root;
-        for (const TJump& J : S.Path) {
+        for (const TJump& J : Winner->Path) {
             Result.Jumps.push_back(ToMove(J));
             Impl->Won.Add(Replay.Key, Replay.Check, J);
             Replay.Jump(J);

@@ -3,6 +3,7 @@
 
 #include "solver.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -14,7 +15,11 @@ namespace qim::solver {
 // measured: about a tenth of a millisecond apart, however fast or slow the units are.
 class TWatch {
 public:
-    explicit TWatch(const TSolveBudget& Budget) : Budget(Budget) {}
+    // Finished: set when another thread's search has the answer (none when alone).
+    TWatch(const TSolveBudget& Budget, const std::atomic<bool>* Finished)
+        : Budget(&Budget), Finished(Finished)
+    {
+    }
 
     // Called once per unit of work; true from the moment the deadline has passed or the caller cancelled.
     bool Stop()
@@ -26,7 +31,8 @@ public:
     bool Stopped = false;
 
 private:
-    const TSolveBudget& Budget;
+    const TSolveBudget* Budget;
+    const std::atomic<bool>* Finished;
     uint32_t Interval = 1;
     uint32_t Countdown = 1;
     std::chrono::steady_clock::time_point Last{};

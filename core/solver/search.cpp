@@ -13,36 +13,39 @@ TOutcome TSearch::Run()
     if (!MayBeWon())
         return TOutcome::Lost;
     for (int Round = 0;; ++Round) {
-        const int Growth = std::min(2 * Round, 40);
-        if (Variant != 0) {
-            // The helper: the beam first, as wide as the main search's next round.
-            if (Growth + 2 * Variant <= 8) {
-                const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant));
-                if (Outcome != TOutcome::Stopped || !RoundOver)
-                    return Outcome;
-            }
-            const TOutcome Outcome = DepthFirst(uint64_t{4000} << Growth);
-            if (Outcome != TOutcome::Stopped || !RoundOver)
-                return Outcome;
-            continue;
-        }
-        if (Guide && Round < 8) {
-            const TOutcome Back = Rejoin(2 + 2 * Round, uint64_t{2000} << Growth);
-            if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
-                return Back;
-        }
-        TOutcome Outcome = DepthFirst(uint64_t{2000} << Growth);
-        if (Outcome != TOutcome::Stopped || !RoundOver)
-            return Outcome;
-        // A wider beam would need more memory than a game should take (a layer of 32768 positions on
-        // the largest board takes some 13 MB, and its candidates more); from there on only the
-        // depth-first search grows.
-        if (Growth > 8)
-            continue;
-        Outcome = Beam(std::size_t{128} << Growth);
+        const TOutcome Outcome = Variant == 0 ? MainRound(Round) : HelperRound(Round);
         if (Outcome != TOutcome::Stopped || !RoundOver)
             return Outcome;
     }
+}
+
+TOutcome TSearch::MainRound(int Round)
+{
+    const int Growth = std::min(2 * Round, 40);
+    if (Guide && Round < 8) {
+        const TOutcome Back = Rejoin(2 + 2 * Round, uint64_t{2000} << Growth);
+        if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
+            return Back;
+    }
+    const TOutcome Outcome = DepthFirst(uint64_t{2000} << Growth);
+    // A wider beam would need more memory than a game should take (a layer of 32768 positions on the
+    // largest board takes some 13 MB, and its candidates more); from there on only the depth-first
+    // search grows.
+    if (Outcome != TOutcome::Stopped || !RoundOver || Growth > 8)
+        return Outcome;
+    return Beam(std::size_t{128} << Growth);
+}
+
+TOutcome TSearch::HelperRound(int Round)
+{
+    const int Growth = std::min(2 * Round, 40);
+    // The beam first, as wide as the main search's later rounds.
+    if (Growth + 2 * Variant <= 8) {
+        const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant));
+        if (Outcome != TOutcome::Stopped || !RoundOver)
+            return Outcome;
+    }
+    return DepthFirst(uint64_t{4000} << Growth);
 }
 
 bool TSearch::FinishFromKnown()

@@ -123,6 +123,9 @@ public:
     // solutions of large positions far sooner; each round allows both four times what the last did. Lost
     // positions found by either serve both.
     TOutcome Run();
+    // One round of each: Stopped with RoundOver when the next round should follow.
+    TOutcome MainRound(int Round);
+    TOutcome HelperRound(int Round);
 
     // When the position is known to be won: appends the known jumps to Path, replayed and checked, and
     // leaves the position as it was.

@@ -92,6 +92,66 @@ std::vector<std::pair<TSearch::TPlace, TJump>> SolutionPositions(const TPuzzle& 
     return Positions;
 }
 
+// Runs the search S, and with Threads above 1 a portfolio: helpers on threads of their own, searching in
+// other orders, sharing the tables; the first to decide stops the others. Winner: the search whose
+// outcome is returned.
+TOutcome RunSearches(TSearch& S, std::vector<TSearch>& Helpers, int Threads, const TSearch*& Winner)
+{
+    const int HelperCount = std::clamp(Threads, 1, MostThreads) - 1;
+    if (HelperCount == 0 || !ThreadsAvailable)
+        return S.Run();
+    std::atomic<bool> Finished{false};
+    S.StopWhen(&Finished);
+    Helpers.reserve(static_cast<std::size_t>(HelperCount));
+    for (int I = 0; I < HelperCount; ++I) {
+        Helpers.push_back(S);
+        Helpers.back().Variant = I + 1;
+    }
+    std::vector<TOutcome> Outcomes(Helpers.size(), TOutcome::Stopped);
+    auto Work = [&Finished](TSearch& Search, TOutcome& Outcome) {
+        Outcome = Search.Run();
+        if (Outcome != TOutcome::Stopped)
+            Finished = true;
+    };
+    std::vector<std::thread> Workers;
+    try {
+        for (std::size_t I = 0; I < Helpers.size(); ++I)
+            Workers.emplace_back(Work, std::ref(Helpers[I]), std::ref(Outcomes[I]));
+    } catch (const std::system_error&) {
+        // No more threads to be had: the helpers started go on, and this thread searches too.
+    }
+    TOutcome Outcome = TOutcome::Stopped;
+    Work(S, Outcome);
+    for (std::thread& T : Workers)
+        T.join();
+    while (Helpers.size() > Workers.size())
+        Helpers.pop_back();
+    for (std::size_t I = 0; I < Helpers.size() && Outcome == TOutcome::Stopped; ++I)
+        if (Outcomes[I] != TOutcome::Stopped) {
+            Outcome = Outcomes[I];
+            Winner = &Helpers[I];
+        }
+    return Outcome;
+}
+
+// The position in P's playable area as board words; Cells: how many board cells there are.
+void ReadPosition(const TPuzzle& P, TSearch& S, int& Cells)
+{
+    S.Width = std::clamp<int>(P.BoardWidth, 0, BoardColumns);
+    S.Height = std::clamp<int>(P.BoardHeight, 0, BoardRows);
+    Cells = 0;
+    for (int Y = 0; Y < S.Height; ++Y)
+        for (int X = 0; X < S.Width; ++X) {
+            const int16_t Code = P.Board[X + 1][Y + 1];
+            if (Code >= CellHole && Code <= CellMarkedHole) {
+                S.Board[Y + Pad] |= uint64_t{1} << X;
+                ++Cells;
+            }
+            if (Code == CellChip || Code == CellMarkedChip)
+                S.SetCell(X, Y);
+        }
+}
+
 } // namespace
 
 struct TSolver::TImpl {
@@ -126,19 +186,8 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
 {
     TSolveResult Result;
     TSearch S(Impl->Lost, Impl->Won, Budget);
-    S.Width = std::clamp<int>(P.BoardWidth, 0, BoardColumns);
-    S.Height = std::clamp<int>(P.BoardHeight, 0, BoardRows);
     int Cells = 0;
-    for (int Y = 0; Y < S.Height; ++Y)
-        for (int X = 0; X < S.Width; ++X) {
-            const int16_t Code = P.Board[X + 1][Y + 1];
-            if (Code >= CellHole && Code <= CellMarkedHole) {
-                S.Board[Y + Pad] |= uint64_t{1} << X;
-                ++Cells;
-            }
-            if (Code == CellChip || Code == CellMarkedChip)
-                S.SetCell(X, Y);
-        }
+    ReadPosition(P, S, Cells);
 
     // The table knows positions by their chips alone, which is only right on one board shape; another
     // shape gives its memory back, to be taken again at the size that shape needs.
@@ -177,48 +226,12 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
         return Result;
     }
     const TSearch Root = S;
-    const TSearch* Winner = &S;
-    TOutcome Outcome = TOutcome::Stopped;
     std::vector<TSearch> Helpers;
-    const int HelperCount = std::clamp(Budget.Threads, 1, MostThreads) - 1;
-    if (HelperCount == 0 || !ThreadsAvailable) {
-        Outcome = S.Run();
-        Result.Nodes = S.Nodes;
-    } else {
-        // A portfolio: the searches share the tables, and the first to decide stops the others.
-        std::atomic<bool> Finished{false};
-        S.StopWhen(&Finished);
-        Helpers.reserve(static_cast<std::size_t>(HelperCount));
-        std::vector<TOutcome> Outcomes(static_cast<std::size_t>(HelperCount), TOutcome::Stopped);
-        std::vector<std::thread> Threads;
-        for (int I = 0; I < HelperCount; ++I) {
-            Helpers.push_back(Root);
-            Helpers.back().StopWhen(&Finished);
-            Helpers.back().Variant = I + 1;
-        }
-        auto Work = [&Finished](TSearch& Search, TOutcome& Outcome) {
-            Outcome = Search.Run();
-            if (Outcome != TOutcome::Stopped)
-                Finished = true;
-        };
-        try {
-            for (std::size_t I = 0; I < Helpers.size(); ++I)
-                Threads.emplace_back(Work, std::ref(Helpers[I]), std::ref(Outcomes[I]));
-        } catch (const std::system_error&) {
-            // No thread to be had: the searches started go on, and this one searches too.
-        }
-        Work(S, Outcome);
-        for (std::thread& T : Threads)
-            T.join();
-        Result.Nodes = S.Nodes;
-        for (std::size_t I = 0; I < Threads.size(); ++I) {
-            Result.Nodes += Helpers[I].Nodes;
-            if (Outcome == TOutcome::Stopped || (Outcome == TOutcome::Lost && Outcomes[I] == TOutcome::Won)) {
-                Outcome = Outcomes[I];
-                Winner = &Helpers[I];
-            }
-        }
-    }
+    const TSearch* Winner = &S;
+    const TOutcome Outcome = RunSearches(S, Helpers, Budget.Threads, Winner);
+    Result.Nodes = S.Nodes;
+    for (const TSearch& Helper : Helpers)
+        Result.Nodes += Helper.Nodes;
     if (Outcome == TOutcome::Won) {
         Result.Verdict = TVerdict::Solvable;
         // Every position on the way is won: remembered, so that the next question along it costs nothing.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace qim {
 
@@ -22,6 +23,42 @@ void GoBack(TPuzzle& Copy, int Top, int Back)
         Copy.Board[FX][FY] = Copy.Board[(FX + TX) / 2][(FY + TY) / 2] = CellHole;
         Copy.Board[TX][TY] = CellChip;
     }
+}
+
+// How many moves to take back to reach a position on the stored solution, which is won; Sure false when
+// a move read from a damaged file points off the grid, as no moves are taken back beyond it.
+int KnownWayBack(const TPuzzle& P, bool& Sure)
+{
+    int Followed = 0;
+    while (Followed < P.MoveCount && Followed < P.SolutionLength &&
+           P.History[Followed + 1] == P.Solution[Followed + 1])
+        ++Followed;
+    int Known = std::max(P.MoveCount - Followed, 0);
+    for (int Back = 1; Back < Known; ++Back) {
+        const TMove& M = P.History[P.MoveCount - Back + 1];
+        if (!InsideGrid(UnpackX(M.From), UnpackY(M.From)) || !InsideGrid(UnpackX(M.To), UnpackY(M.To))) {
+            Known = Back;
+            Sure = false;
+        }
+    }
+    return Known;
+}
+
+// Which position to solve next, by moves back, between Low and High; 0 when none is left untried. The
+// one just after the latest won first, to prove it lost; else the middle of the range, or the untried
+// position nearest to it.
+int NextToTry(const std::vector<bool>& Tried, int Low, int High)
+{
+    if (High - Low <= 1)
+        return 0;
+    if (!Tried[static_cast<std::size_t>(High - 1)])
+        return High - 1;
+    const int Middle = (Low + High) / 2;
+    for (int Step = 0; Step < High - Low; ++Step)
+        for (const int Candidate : {Middle - Step, Middle + Step})
+            if (Candidate > Low && Candidate < High && !Tried[static_cast<std::size_t>(Candidate)])
+                return Candidate;
+    return 0;
 }
 
 } // namespace
@@ -54,20 +91,7 @@ TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share)
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     TWayBack Result;
-    int Followed = 0;
-    while (Followed < P.MoveCount && Followed < P.SolutionLength &&
-           P.History[Followed + 1] == P.Solution[Followed + 1])
-        ++Followed;
-    // Taking back this many moves reaches a position on the stored solution, which is won.
-    int Known = std::max(P.MoveCount - Followed, 0);
-    // A move read from a damaged file could point off the grid: no taking back beyond it.
-    for (int Back = 1; Back < Known; ++Back) {
-        const TMove& M = P.History[P.MoveCount - Back + 1];
-        if (!InsideGrid(UnpackX(M.From), UnpackY(M.From)) || !InsideGrid(UnpackX(M.To), UnpackY(M.To))) {
-            Known = Back;
-            Result.Nearest = false;
-        }
-    }
+    const int Known = KnownWayBack(P, Result.Nearest);
     Result.MovesBack = Known;
     if (Known <= 1)
         return Result;
@@ -90,23 +114,8 @@ TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budg
     for (int Off = 1; Known - Off > Low; Off *= 2)
         if (Try(Known - Off, 0.2) != TVerdict::Solvable)
             break;
-    while (High - Low > 1) {
-        int Back = High - 1;
-        if (Tried[static_cast<std::size_t>(Back)]) {
-            // The middle of the range, or the untried position nearest to it.
-            Back = -1;
-            const int Middle = (Low + High) / 2;
-            for (int Step = 0; Back < 0 && Step < High - Low; ++Step)
-                for (const int Candidate : {Middle - Step, Middle + Step})
-                    if (Back < 0 && Candidate > Low && Candidate < High &&
-                        !Tried[static_cast<std::size_t>(Candidate)])
-                        Back = Candidate;
-            if (Back < 0)
-                break;
-        }
-        int Untried = 0;
-        for (int Other = Low + 1; Other < High; ++Other)
-            Untried += Tried[static_cast<std::size_t>(Other)] ? 0 : 1;
+    for (int Back = NextToTry(Tried, Low, High); Back > 0; Back = NextToTry(Tried, Low, High)) {
+        const auto Untried = std::count(Tried.begin() + Low + 1, Tried.begin() + High, false);
         Try(Back, Untried == 1 ? 1.0 : 0.5);
     }
     Result.MovesBack = High;

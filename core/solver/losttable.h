@@ -6,7 +6,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 
 namespace qim::solver {
 
@@ -23,7 +26,11 @@ public:
     void Allocate(std::size_t Entries)
     {
         const std::size_t Buckets = std::bit_ceil(std::max<std::size_t>(Entries / Ways, 1));
-        Table = std::make_unique<TEntry[]>(Buckets * Ways);
+        // Zeroed by the system as its pages are first touched: nothing to clear now, and no memory taken
+        // for the parts of the table a short search never reaches.
+        Table.reset(static_cast<TEntry*>(std::calloc(Buckets * Ways, sizeof(TEntry))));
+        if (!Table)
+            throw std::bad_alloc();
         Size = Buckets * Ways;
         BucketMask = Buckets - 1;
         Generation = 1;
@@ -44,8 +51,7 @@ public:
     {
         Most = 0;
         if (++Generation == 0) {
-            for (std::size_t I = 0; I < Size; ++I)
-                Table[I].Data.store(0, std::memory_order_relaxed);
+            std::memset(Table.get(), 0, Size * sizeof(TEntry));
             Generation = 1;
         }
     }
@@ -54,8 +60,8 @@ public:
     {
         const TEntry* Bucket = &Table[(Key & BucketMask) * Ways];
         for (std::size_t I = 0; I < Ways; ++I) {
-            const uint64_t Data = Bucket[I].Data.load(std::memory_order_relaxed);
-            const uint64_t Lock = Bucket[I].Lock.load(std::memory_order_relaxed);
+            const uint64_t Data = Load(Bucket[I].Data);
+            const uint64_t Lock = Load(Bucket[I].Lock);
             if ((Lock ^ Data) == Key && CheckOf(Data) == Check && GenerationOf(Data) == Generation)
                 return true;
         }
@@ -74,36 +80,48 @@ public:
         TEntry* Victim = nullptr;
         uint16_t VictimWork = 0;
         for (std::size_t I = 0; I < Ways && !Victim; ++I) {
-            const uint64_t Data = Bucket[I].Data.load(std::memory_order_relaxed);
-            const uint64_t Lock = Bucket[I].Lock.load(std::memory_order_relaxed);
+            const uint64_t Data = Load(Bucket[I].Data);
+            const uint64_t Lock = Load(Bucket[I].Lock);
             if (GenerationOf(Data) != Generation || ((Lock ^ Data) == Key && CheckOf(Data) == Check))
                 Victim = &Bucket[I];
         }
         if (!Victim)
             for (std::size_t I = 0; I < Ways; ++I) {
-                const uint16_t W = WorkOf(Bucket[I].Data.load(std::memory_order_relaxed));
+                const uint16_t W = WorkOf(Load(Bucket[I].Data));
                 if (!Victim || W < VictimWork) {
                     Victim = &Bucket[I];
                     VictimWork = W;
                 }
             }
         const uint64_t Data = uint64_t{Check} << 32 | uint64_t{Work} << 16 | Generation;
-        Victim->Data.store(Data, std::memory_order_relaxed);
-        Victim->Lock.store(Key ^ Data, std::memory_order_relaxed);
+        Store(Victim->Data, Data);
+        Store(Victim->Lock, Key ^ Data);
     }
 
 private:
     struct TEntry {
-        std::atomic<uint64_t> Lock{0}; // the key XOR Data
-        std::atomic<uint64_t> Data{0}; // check (32 bits), work (16: how many bits the count of positions
-                                       // searched to prove it needs), generation (16; 0: never written)
+        uint64_t Lock; // the key XOR Data
+        uint64_t Data; // check (32 bits), work (16: how many bits the count of positions searched to prove
+                       // it needs), generation (16; 0: never written)
+    };
+    // Each word read and written whole, whatever other threads do meanwhile.
+    static uint64_t Load(const uint64_t& Word)
+    {
+        return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(Word)).load(std::memory_order_relaxed);
+    }
+    static void Store(uint64_t& Word, uint64_t Value)
+    {
+        std::atomic_ref<uint64_t>(Word).store(Value, std::memory_order_relaxed);
+    }
+    struct TFree {
+        void operator()(TEntry* Entries) const { std::free(Entries); }
     };
     static uint32_t CheckOf(uint64_t Data) { return static_cast<uint32_t>(Data >> 32); }
     static uint16_t WorkOf(uint64_t Data) { return static_cast<uint16_t>(Data >> 16); }
     static uint16_t GenerationOf(uint64_t Data) { return static_cast<uint16_t>(Data); }
 
     static constexpr std::size_t Ways = 4;
-    std::unique_ptr<TEntry[]> Table;
+    std::unique_ptr<TEntry[], TFree> Table;
     std::size_t Size = 0;
     std::size_t BucketMask = 0;
     uint16_t Generation = 1;

@@ -5,6 +5,8 @@
 #include "puzzle.h"
 #include "solver.h"
 
+#include <string>
+
 namespace qim {
 
 struct THint {
@@ -13,7 +15,8 @@ struct THint {
         Solved,     // one chip is left
         NoJumpLeft, // more chips, none of which can jump; WayBack says how far to go back
         CannotWin,  // jumps are left, but it is proved that none of their orders wins; WayBack as above
-        NotKnown,   // the budget ran out (or the question was cancelled) before an answer
+        NotKnown,   // the budget ran out (or the question was cancelled) before an answer; WayBack, when
+                    // MovesBack is above 0, names an earlier position known to be winnable
     };
     TKind Kind = TKind::NotKnown;
     TMove Next;
@@ -22,5 +25,16 @@ struct THint {
 
 // Thinks within Budget, which covers the way back as well. A chip picked counts as an ordinary chip.
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
+
+// What the player is told of a hint that is not a jump to make: the box's text, and how many moves its
+// button "Take back N" takes back (no such button when 0). A move that leaves no jump is told the same.
+struct THintMessage {
+    std::string Text;
+    int TakeBack = 0;
+};
+THintMessage HintMessage(const THint& Hint);
+
+// The caption of the button that takes Moves moves back.
+std::string TakeBackCaption(int Moves);
 
 } // namespace qim

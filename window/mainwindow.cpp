@@ -121,6 +121,21 @@ void TBoardWidget::keyPressEvent(QKeyEvent* Event)
         QWidget::keyPressEvent(Event);
 }
 
+bool TBoardWidget::event(QEvent* Event)
+{
+    // The board's own keys come to keyPressEvent even where a menu item shows one of them as its
+    // shortcut, so that a key acts once, by the board's rules (held keys, a picked chip, what a screen
+    // reader is told). The items' shortcuts act only when the board does not have the focus.
+    if (Event->type() == QEvent::ShortcutOverride) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (BoardKeyFor(Key->key(), Key->modifiers()) != TBoardKey::None) {
+            Event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(Event);
+}
+
 void TBoardWidget::focusInEvent(QFocusEvent* Event)
 {
     QWidget::focusInEvent(Event);
@@ -262,6 +277,8 @@ void TForm1::UpdateCaption()
         setWindowTitle(QStringLiteral("QIM (%1)").arg(Progress));
     else
         setWindowTitle(QStringLiteral("(%1)").arg(Progress));
+    // The caption follows every change of the moves made; so do the items that depend on them.
+    UpdatePlayItems();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -385,11 +402,19 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int PixelX, int PixelY)
     if ((Button != Qt::LeftButton && Button != Qt::MiddleButton) || !OnBoard)
         return;
     const TMoveOutcome Outcome = MoveTo(P, *this, X, Y);
-    if (Outcome == TMoveOutcome::None)
-        return;
+    if (Outcome != TMoveOutcome::None)
+        MoveMade(Outcome);
+}
+
+void TForm1::MoveMade(TMoveOutcome Outcome)
+{
     UpdateCaption();
     if (Outcome == TMoveOutcome::Solved)
         PuzzleSolved();
+    // A dead end is told at once, with the way back: the solver looks for it off the window's thread and
+    // the box comes with its answer, within the hint's time.
+    else if (!AnyJumpLeft(Puzzle))
+        AskHint();
 }
 
 void TForm1::PuzzleSolved()
@@ -443,6 +468,7 @@ void TForm1::Answer1Click(QAction* Sender)
     setWindowTitle(AnswerModeCaption);
     Game1->menuAction()->setEnabled(false);
     Playing = true;
+    UpdatePlayItems();
     const TPlayState Start = PlayState();
     while (PlaybackHasNext(P)) {
         BeginPlaybackMove(P);
@@ -456,6 +482,7 @@ void TForm1::Answer1Click(QAction* Sender)
     }
     Game1->menuAction()->setEnabled(true);
     Playing = false;
+    UpdatePlayItems();
     UpdateCaption();
     AnnouncePlaybackEnd(Start);
     if (CloseAfterPlayback)
@@ -505,6 +532,14 @@ void TForm1::BuildMenu()
     connect(Game1, &QMenu::aboutToShow, this, &TForm1::Game1Click);
     New1 = AddItem(Game1, QStringLiteral("&New"), 0, &TForm1::New1Click);
     Restart1 = AddItem(Game1, QStringLiteral("&Restart"), 0, &TForm1::Restart1Click);
+    Game1->addSeparator();
+    TakeBack1 = AddItem(Game1, QStringLiteral("&Take back"), 0, &TForm1::TakeBack1Click);
+    TakeBack1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = AddItem(Game1, QStringLiteral("Re&do"), 0, &TForm1::Redo1Click);
+    Redo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    Hint1 = AddItem(Game1, QStringLiteral("&Hint"), 0, &TForm1::Hint1Click);
+    Hint1->setShortcut(QKeySequence(Qt::Key_H));
+    Game1->addSeparator();
     Answer1 = Game1->addMenu(QStringLiteral("&Answer"));
     Slow1 = AddItem(Answer1, QStringLiteral("&Slow"), 12, &TForm1::Answer1Click);
     Midium1 = AddItem(Answer1, QStringLiteral("&Midium"), 6, &TForm1::Answer1Click);
@@ -548,6 +583,34 @@ void TForm1::Game1Click()
         DropChip(Puzzle, *this);
     Save1->setEnabled(!Puzzle.Selected);
     Restart1->setEnabled(Puzzle.MoveCount > 0);
+    UpdatePlayItems();
+}
+
+void TForm1::UpdatePlayItems()
+{
+    const bool Playable = Game1Enabled() && Puzzle.BoardWidth >= 1 && Puzzle.BoardHeight >= 1;
+    TakeBack1->setEnabled(Playable && Puzzle.MoveCount > 0);
+    Redo1->setEnabled(Playable && RedoableMoves(Puzzle) > 0);
+    Hint1->setEnabled(Playable);
+}
+
+void TForm1::TakeBack1Click()
+{
+    const TPlayState Before = PlayState();
+    TakeBackMove();
+    AnnounceChange(Before);
+}
+
+void TForm1::Redo1Click()
+{
+    const TPlayState Before = PlayState();
+    RedoMove();
+    AnnounceChange(Before);
+}
+
+void TForm1::Hint1Click()
+{
+    AskHint();
 }
 
 void TForm1::New1Click()
@@ -701,10 +764,7 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
             FormMouseUp(Qt::RightButton, At.x(), At.y());
         break;
     case TBoardKey::TakeBack:
-        // With a chip picked, as two right clicks: put it down, then take the last move back.
-        if (Puzzle.Selected)
-            FormMouseUp(Qt::RightButton, At.x(), At.y());
-        FormMouseUp(Qt::RightButton, At.x(), At.y());
+        TakeBackMove();
         break;
     case TBoardKey::Redo:
         RedoMove();
@@ -728,11 +788,32 @@ void TForm1::RedoMove()
     if (Puzzle.Selected)
         DropChip(Puzzle, *this);
     const TMoveOutcome Outcome = Redo(Puzzle, *this);
-    if (Outcome == TMoveOutcome::None)
+    if (Outcome != TMoveOutcome::None)
+        MoveMade(Outcome);
+}
+
+void TForm1::TakeBackMove()
+{
+    // As two right clicks: put the picked chip down, then take the last move back.
+    if (Puzzle.Selected)
+        FormMouseUp(Qt::RightButton, 0, 0);
+    FormMouseUp(Qt::RightButton, 0, 0);
+}
+
+void TForm1::TakeBackMoves(int Count)
+{
+    CancelHint();
+    if (!Game1Enabled())
         return;
+    if (Puzzle.Selected)
+        DropChip(Puzzle, *this);
+    int Taken = 0;
+    while (Taken < Count && TakeBack(Puzzle, *this))
+        ++Taken;
     UpdateCaption();
-    if (Outcome == TMoveOutcome::Solved)
-        PuzzleSolved();
+    Announce(QStringLiteral("%1 taken back. %2")
+                 .arg(Taken == 1 ? QStringLiteral("1 move") : QStringLiteral("%1 moves").arg(Taken),
+                      ProgressText()));
 }
 
 bool TForm1::KeyCursorVisible() const
@@ -899,54 +980,33 @@ bool SamePosition(const TPuzzle& A, const TPuzzle& B)
 
 } // namespace
 
-QString TForm1::WayBackText(const TWayBack& WayBack) const
-{
-    if (WayBack.MovesBack < 1)
-        return QStringLiteral("No move can be taken back.");
-    const QString Moves =
-        WayBack.MovesBack == 1 ? QStringLiteral("1 move") : QStringLiteral("%1 moves").arg(WayBack.MovesBack);
-    if (WayBack.Nearest)
-        return QStringLiteral("Take back %1 to reach the nearest position that can still be won.").arg(Moves);
-    return QStringLiteral(
-               "Take back %1 to reach a position that can still be won; a nearer one may exist, as "
-               "not every position on the way could be decided in time.")
-        .arg(Moves);
-}
-
 void TForm1::HintAnswered(const THint& Hint)
 {
     QGuiApplication::restoreOverrideCursor();
     const std::unique_ptr<TPuzzle> AskedFor = std::move(HintAskedFor);
     if (!AskedFor || !SamePosition(*AskedFor, Puzzle) || !Game1Enabled())
         return;
-    switch (Hint.Kind) {
-    case THint::TKind::Jump: {
-        const int FromX = UnpackX(Hint.Next.From), FromY = UnpackY(Hint.Next.From);
-        const int ToX = UnpackX(Hint.Next.To), ToY = UnpackY(Hint.Next.To);
+    if (Hint.Kind == THint::TKind::Jump) {
         if (Puzzle.Selected)
             DropChip(Puzzle, *this);
-        if (PickChip(Puzzle, *this, FromX, FromY))
+        // Only the hinted jump is marked, so that its landing cell is the one place the chip can go.
+        if (PickChipForJump(Puzzle, *this, Hint.Next))
             Board->setCursor(DropNg);
-        ShowKeyCursor({ToX, ToY});
+        ShowKeyCursor({UnpackX(Hint.Next.To), UnpackY(Hint.Next.To)});
         Announce(QStringLiteral("Hint: jump %1.").arg(JumpText(Hint.Next)));
         return;
     }
-    case THint::TKind::Solved:
-        Platform.ShowInformation(this, QStringLiteral("One chip is left: the puzzle is solved."));
-        return;
-    case THint::TKind::NoJumpLeft:
-        Platform.ShowInformation(this, QStringLiteral("No jump left.\n") + WayBackText(Hint.WayBack));
-        return;
-    case THint::TKind::CannotWin:
-        Platform.ShowInformation(this, QStringLiteral("This position cannot be won any more.\n") +
-                                           WayBackText(Hint.WayBack));
-        return;
-    case THint::TKind::NotKnown:
-        Platform.ShowInformation(this,
-                                 QStringLiteral("Whether this position can still be won is not known: no "
-                                                "answer was found within one second."));
+    const THintMessage Message = HintMessage(Hint);
+    const QString Text = QString::fromStdString(Message.Text);
+    if (Message.TakeBack < 1) {
+        Platform.ShowInformation(this, Text);
         return;
     }
+    const bool TakeBackChosen =
+        Platform.AskTakeBack(this, Text, QString::fromStdString(TakeBackCaption(Message.TakeBack)));
+    // The box is modal, yet the window may have been closed or changed while it showed.
+    if (TakeBackChosen && SamePosition(*AskedFor, Puzzle))
+        TakeBackMoves(Message.TakeBack);
 }
 
 } // namespace qim

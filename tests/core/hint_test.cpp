@@ -99,26 +99,6 @@ TEST(Hint, OffTheSolutionALosingJumpIsOneMoveFromAWin)
     EXPECT_TRUE(FoundLost) << "no seed gave a losing jump off the solution";
 }
 
-// Makes the first jump, in reading order of the chips, that is not the stored solution's next move.
-bool JumpOffTheSolution(TPuzzle& P)
-{
-    TQuietView View;
-    const TMove Next = P.MoveCount < P.SolutionLength ? P.Solution[P.MoveCount + 1] : TMove{};
-    for (int Y = 1; Y <= P.BoardHeight; ++Y)
-        for (int X = 1; X <= P.BoardWidth; ++X) {
-            if (!PickChip(P, View, X, Y))
-                continue;
-            for (const auto& [DX, DY] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}}) {
-                if (Next == Move(X, Y, X + DX, Y + DY))
-                    continue;
-                if (MoveTo(P, View, X + DX, Y + DY) != TMoveOutcome::None)
-                    return true;
-            }
-            DropChip(P, View);
-        }
-    return false;
-}
-
 // A position off the solution that gets no time to be decided still names an earlier position known to
 // be winnable, no further back than where the moves left the solution, and the box offers to go there.
 TEST(Hint, NotKnownStillNamesAKnownWinBack)

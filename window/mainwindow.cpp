@@ -930,7 +930,7 @@ void TForm1::DescribeForScreenReaders()
                        "title shows the jumps made and the jumps the solution takes."));
     menuBar()->setAccessibleName(QStringLiteral("Menu bar"));
     const std::pair<QMenu*, const char*> Menus[] = {
-        {Game1, "New puzzle, restart, answer, open, save and exit"},
+        {Game1, "New puzzle, restart, take back, redo, hint, answer, open, save and exit"},
         {Answer1, "Shows the rest of the solution, slow, medium or quick"},
         {Option1, "Colours and cell size"},
         {Color1, "The colours of the background, the board, the chips and highlighted cells"},

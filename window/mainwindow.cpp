@@ -177,6 +177,7 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 
     move(0, 0);
     FormCreate();
+    UpdatePlayItems();
     Board->setFixedSize(172, 60);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
@@ -184,6 +185,8 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 
 TForm1::~TForm1()
 {
+    // A question still open holds the busy pointer, which is the application's, not the window's.
+    CancelHint();
     FormDestroy();
 }
 

@@ -79,10 +79,11 @@ TEST_F(HintTest, MarksTheHintedJumpAloneAndOnlyItsLandingTakesTheChip)
         Case.Act();
         EXPECT_EQ(Form->Puzzle.MoveCount, Case.MoveCount);
         EXPECT_EQ(Form->Puzzle.Selected, Case.Selected);
-        if (Case.MoveCount == 1)
+        if (Case.MoveCount == 1) {
             EXPECT_EQ(Picture(Form->Puzzle), (std::vector<std::string>{"....", "..o.", "..o.", ".o.."}));
-        else if (!Case.Selected)
+        } else if (!Case.Selected) {
             EXPECT_EQ(Picture(Form->Puzzle), (std::vector<std::string>{"....", ".oo.", ".oo.", "...."}));
+        }
     }
 }
 
@@ -154,8 +155,8 @@ TEST_F(HintTest, ALostPositionWithJumpsLeftWaitsForH)
 {
     Create();
     Lay({"oo.-oo."}, {Move(1, 1, 3, 1), Move(5, 1, 7, 1)});
-    Release(Qt::LeftButton, 1, 1);
-    Release(Qt::LeftButton, 3, 1);
+    Release(Qt::LeftButton, 5, 1);
+    Release(Qt::LeftButton, 7, 1); // off the solution: the chip on 1 can still jump, to no avail
     ASSERT_EQ(Form->Puzzle.MoveCount, 1);
     EXPECT_FALSE(Form->HintRunner->Busy());
     Platform.TakeBackAnswers = {true};

@@ -3,8 +3,6 @@
 
 #include "game.h"
 
-#include <string>
-
 namespace qim {
 
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
@@ -37,70 +35,18 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
     return Hint;
 }
 
-namespace {
-
-std::string MovesText(int Moves)
+int HintTakeBack(const THint& Hint)
 {
-    return Moves == 1 ? "1 move" : std::to_string(Moves) + " moves";
-}
-
-// For a position proved lost.
-std::string WayBackText(const TWayBack& WayBack)
-{
-    if (WayBack.MovesBack < 1)
-        return "No move can be taken back.";
-    if (WayBack.Nearest)
-        return "Take back " + MovesText(WayBack.MovesBack) +
-               " to reach the nearest position that can still be won.";
-    return "Take back " + MovesText(WayBack.MovesBack) +
-           " to reach a position that can still be won; a nearer one may exist, as not every position on the "
-           "way could be decided in time.";
-}
-
-// For a position not decided: it may itself be winnable, so the way back only names a known win.
-std::string KnownWinText(const TWayBack& WayBack)
-{
-    if (WayBack.Nearest)
-        return "Take back " + MovesText(WayBack.MovesBack) +
-               " to reach the nearest earlier position known to be winnable.";
-    return "Take back " + MovesText(WayBack.MovesBack) +
-           " to reach an earlier position known to be winnable; a nearer one may exist.";
-}
-
-} // namespace
-
-THintMessage HintMessage(const THint& Hint)
-{
-    THintMessage Message;
     switch (Hint.Kind) {
     case THint::TKind::Jump:
-        break;
     case THint::TKind::Solved:
-        Message.Text = "One chip is left: the puzzle is solved.";
-        break;
+        return 0;
     case THint::TKind::NoJumpLeft:
-        Message.Text = "No jump left.\n" + WayBackText(Hint.WayBack);
-        Message.TakeBack = Hint.WayBack.MovesBack;
-        break;
     case THint::TKind::CannotWin:
-        Message.Text = "This position cannot be won any more.\n" + WayBackText(Hint.WayBack);
-        Message.TakeBack = Hint.WayBack.MovesBack;
-        break;
     case THint::TKind::NotKnown:
-        Message.Text = "Whether this position can still be won is not known: no answer was found within one "
-                       "second.";
-        if (Hint.WayBack.MovesBack > 0) {
-            Message.Text += "\n" + KnownWinText(Hint.WayBack);
-            Message.TakeBack = Hint.WayBack.MovesBack;
-        }
         break;
     }
-    return Message;
-}
-
-std::string TakeBackCaption(int Moves)
-{
-    return "Take back " + std::to_string(Moves);
+    return Hint.WayBack.MovesBack > 0 ? Hint.WayBack.MovesBack : 0;
 }
 
 } // namespace qim

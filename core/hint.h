@@ -5,8 +5,6 @@
 #include "puzzle.h"
 #include "solver.h"
 
-#include <string>
-
 namespace qim {
 
 struct THint {
@@ -26,15 +24,8 @@ struct THint {
 // Thinks within Budget, which covers the way back as well. A chip picked counts as an ordinary chip.
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
 
-// What the player is told of a hint that is not a jump to make: the box's text, and how many moves its
-// button "Take back N" takes back (no such button when 0). A move that leaves no jump is told the same.
-struct THintMessage {
-    std::string Text;
-    int TakeBack = 0;
-};
-THintMessage HintMessage(const THint& Hint);
-
-// The caption of the button that takes Moves moves back.
-std::string TakeBackCaption(int Moves);
+// How many moves the button "Take back N" of a hint's box takes back: none (0) for a jump or a solved
+// puzzle, nor when no earlier position is named. A move that leaves no jump is answered the same.
+int HintTakeBack(const THint& Hint);
 
 } // namespace qim

@@ -184,7 +184,7 @@ public:
     // Takes Count moves back at once: a dead end's way back.
     void TakeBackMoves(int Count);
     // After a new or opened puzzle has been drawn.
-    void BoardReplaced(const QString& What);
+    void BoardReplaced(const char* What);
 
     // What a screen reader is told after a change of the game.
     struct TPlayState {
@@ -196,7 +196,6 @@ public:
     void AnnounceChange(const TPlayState& Before);
     void AnnouncePlaybackEnd(const TPlayState& Start);
     void Announce(const QString& Text);
-    QString ProgressText() const;
 
 signals:
     // A playback wait for N ticks has begun.

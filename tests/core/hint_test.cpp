@@ -4,6 +4,7 @@
 #include "game.h"
 #include "hint.h"
 #include "play.h"
+#include "texts.h"
 #include "views.h"
 
 #include <gtest/gtest.h>
@@ -122,9 +123,9 @@ TEST(Hint, NotKnownStillNamesAKnownWinBack)
         EXPECT_GE(Hint.WayBack.MovesBack, 1);
         EXPECT_LE(Hint.WayBack.MovesBack, Off);
 
-        const THintMessage Message = HintMessage(Hint);
-        EXPECT_EQ(Message.TakeBack, Hint.WayBack.MovesBack);
-        EXPECT_NE(Message.Text.find("known to be winnable"), std::string::npos) << Message.Text;
+        EXPECT_EQ(HintTakeBack(Hint), Hint.WayBack.MovesBack);
+        const std::string Text = HintBoxText(Hint);
+        EXPECT_NE(Text.find("known to be winnable"), std::string::npos) << Text;
 
         TQuietView View;
         for (int I = 0; I < Hint.WayBack.MovesBack; ++I)
@@ -137,7 +138,7 @@ TEST(Hint, NotKnownStillNamesAKnownWinBack)
     EXPECT_TRUE(Found) << "no seed gave an undecided position off the solution";
 }
 
-TEST(Hint, MessagesAndTheirTakeBackButton)
+TEST(Hint, BoxTextsAndTheirTakeBackButton)
 {
     struct TCase {
         const char* Name;
@@ -147,6 +148,7 @@ TEST(Hint, MessagesAndTheirTakeBackButton)
         int TakeBack;
     };
     const TCase Cases[] = {
+        {"a jump, whatever its way back", THint::TKind::Jump, {3, true, 0}, nullptr, 0},
         {"solved", THint::TKind::Solved, {}, "One chip is left: the puzzle is solved.", 0},
         {"dead end, nearest",
          THint::TKind::NoJumpLeft,
@@ -187,9 +189,10 @@ TEST(Hint, MessagesAndTheirTakeBackButton)
         THint Hint;
         Hint.Kind = Case.Kind;
         Hint.WayBack = Case.WayBack;
-        const THintMessage Message = HintMessage(Hint);
-        EXPECT_EQ(Message.Text, Case.Text) << Case.Name;
-        EXPECT_EQ(Message.TakeBack, Case.TakeBack) << Case.Name;
+        if (Case.Text) {
+            EXPECT_EQ(HintBoxText(Hint), Case.Text) << Case.Name;
+        }
+        EXPECT_EQ(HintTakeBack(Hint), Case.TakeBack) << Case.Name;
     }
     EXPECT_EQ(TakeBackCaption(1), "Take back 1");
     EXPECT_EQ(TakeBackCaption(12), "Take back 12");

@@ -478,7 +478,6 @@ void TForm1::Answer1Click(QAction* Sender)
     }
     Game1->menuAction()->setEnabled(true);
     Playing = false;
-    UpdatePlayItems();
     UpdateCaption();
     AnnouncePlaybackEnd(Start);
     if (CloseAfterPlayback)

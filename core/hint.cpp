@@ -25,7 +25,9 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
         // earlier position proved winnable, so that the answer still shows a way forward.
         const TSolveResult Result = Solver.Solve(P, ShareOf(Budget, 0, PositionShare));
         if (Result.Verdict == TVerdict::Unknown) {
-            if (!(Budget.Cancel && Budget.Cancel->load()))
+            // At worst the way back names where the moves made left the stored solution. A cancelled
+            // question wants no answer at all.
+            if (!Budget.Cancel || !Budget.Cancel->load())
                 Hint.WayBack = FindWayBack(Solver, P, ShareOf(Budget, Result.Nodes, 1.0));
             // Nothing is known of the position itself, so nothing of whether a nearer one is winnable.
             Hint.WayBack.Nearest = false;
@@ -41,6 +43,20 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
     }
     Hint.WayBack = FindWayBack(Solver, P, Budget);
     return Hint;
+}
+
+int HintTakeBack(const THint& Hint)
+{
+    switch (Hint.Kind) {
+    case THint::TKind::Jump:
+    case THint::TKind::Solved:
+        return 0;
+    case THint::TKind::NoJumpLeft:
+    case THint::TKind::CannotWin:
+    case THint::TKind::NotKnown:
+        break;
+    }
+    return Hint.WayBack.MovesBack > 0 ? Hint.WayBack.MovesBack : 0;
 }
 
 } // namespace qim

@@ -10,10 +10,10 @@
 //
 //   bench_solver [--puzzles=N] [--threads=T] [benchmark options]
 //
-// N: positions per difficulty and distance (4 unless given; 20 for the README's figures), and dead ends
-// per difficulty 10 N. T: threads the solver may use (all cores unless given). Rows named
-// BM_Solve/difficulty:D/distance:0 sum up the ten distances (solving them first when they were left out),
-// so --benchmark_filter='distance:0|WayBack' gives the summary alone.
+// N: positions per difficulty and distance (2 unless given, a run of a few minutes; 5 for the README's
+// figures, 20 for a closer look), and dead ends per difficulty 10 N. T: threads the solver may use (all cores
+// unless given). Rows named BM_Solve/difficulty:D/distance:0 sum up the ten distances (solving them first
+// when they were left out), so --benchmark_filter='distance:0|WayBack' gives the summary alone.
 #include "game.h"
 #include "generator.h"
 #include "solver.h"
@@ -36,7 +36,7 @@ namespace {
 using namespace qim;
 using TClock = std::chrono::steady_clock;
 
-int PositionsPerCell = 4;
+int PositionsPerCell = 2;
 int Threads = 0;
 constexpr auto TimeLimit = std::chrono::seconds(1);
 constexpr int MostOff = 10;

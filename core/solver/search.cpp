@@ -16,6 +16,9 @@ TOutcome TSearch::Run()
         const TOutcome Outcome = Variant == 0 ? MainRound(Round) : HelperRound(Round);
         if (Outcome != TOutcome::Stopped || !RoundOver)
             return Outcome;
+        // What a first round leaves open is often lost, with too many chips for a search to prove it.
+        if (Variant == 0 && Round == 0 && PagodaShowsLost())
+            return TOutcome::Lost;
     }
 }
 

@@ -118,6 +118,11 @@ public:
     void StudyBoard();
     // False when one of the proofs of loss shows the position lost.
     bool MayBeWon();
+    // True when a pagoda function made for this position by linear programming shows it lost
+    // (certificate.cpp). Far dearer than MayBeWon: for the root of a search that a first round left open.
+    bool PagodaShowsLost();
+    // Larger positions are left to the search: the programme's table grows with the square of the cells.
+    static constexpr int MostCertificateCells = 400;
 
     // Alternates a depth-first search, which proves positions lost, with a beam search, which finds
     // solutions of large positions far sooner; each round allows both four times what the last did. Lost

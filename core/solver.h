@@ -40,8 +40,8 @@ struct TSolveResult {
 class TSolver {
 public:
     // TableEntries: at most how many lost positions may be remembered (16 bytes each), rounded to a power
-    // of two. The memory is taken at the first search, sized to the board (16 MB for a board of 31 x 21
-    // cells, 32 MB at most by default), and given back when a board of another shape comes.
+    // of two. The memory is taken at the first search, sized to the board (16 MB for a board of 24 cells
+    // or more, less for smaller ones), and given back when a board of another shape comes.
     explicit TSolver(std::size_t TableEntries = std::size_t{1} << 21);
     ~TSolver();
     TSolver(const TSolver&) = delete;

@@ -214,9 +214,14 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
     if (!Impl->Guide.empty())
         S.Guide = &Impl->Guide;
     if (Impl->Lost.Empty()) {
-        // A second of search proves up to about a million positions lost; a board of a few hundred
-        // cells, as most are, seldom needs more than a few hundred thousand entries.
-        const std::size_t Wanted = std::bit_ceil(static_cast<std::size_t>(std::max(Cells, 1)) * 1024);
+        // A second of search proves up to a few million positions lost, whatever the board's size, and a
+        // table that holds too few of them makes the search prove the same positions again and again: a
+        // lost position of 25 chips on a board of 60 cells stayed open after 13 s of processor time with a
+        // table of 64 thousand entries and 2.7 s with one of a million. Only a board of few cells, with few
+        // positions, takes less: a sixteenth of its chip patterns.
+        const std::size_t Counted = static_cast<std::size_t>(std::clamp(Cells, 1, 40));
+        const std::size_t Wanted =
+            std::min(std::size_t{1} << 20, std::size_t{1} << (Counted > 4 ? Counted - 4 : 0));
         Impl->Lost.Allocate(std::clamp<std::size_t>(Wanted, 4096, Impl->MostEntries));
     }
 

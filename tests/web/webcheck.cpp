@@ -1,10 +1,11 @@
 // The desktop's side of the web page's tests: a puzzle made from a seed by the native core, and a file the
 // page saved read by the desktop's own loader and written again.
-//   webcheck generate SEED AREA_WIDTH AREA_HEIGHT DIFFICULTY OUT.QIM
-//   webcheck resave IN.QIM OUT.QIM
+//   webcheck generate SEED SCREEN_WIDTH SCREEN_HEIGHT DIFFICULTY OUT.QIM (the generator's area as for that
+//   screen) webcheck resave IN.QIM OUT.QIM
 #include "generator.h"
 #include "puzzlefile.h"
 #include "random.h"
+#include "screen.h"
 #include "views.h"
 
 #include <QString>
@@ -23,13 +24,15 @@ int main(int Argc, char** Argv)
         if (Command == "generate" && Argc == 7) {
             TRandom Rng(std::stoull(Argv[2]));
             test::TQuietView View;
-            GeneratePuzzle(*P, Rng, View, {std::stoi(Argv[3]), std::stoi(Argv[4])}, std::stoi(Argv[5]));
+            GeneratePuzzle(*P, Rng, View, GeneratorAreaFor({std::stoi(Argv[3]), std::stoi(Argv[4])}),
+                           std::stoi(Argv[5]));
             SavePuzzleFile(*P, QString::fromLocal8Bit(Argv[6]));
         } else if (Command == "resave" && Argc == 4) {
             LoadPuzzleFile(*P, QString::fromLocal8Bit(Argv[2]));
             SavePuzzleFile(*P, QString::fromLocal8Bit(Argv[3]));
         } else {
-            std::cerr << "usage: webcheck generate SEED AREA_WIDTH AREA_HEIGHT DIFFICULTY OUT | resave IN OUT\n";
+            std::cerr << "usage: webcheck generate SEED SCREEN_WIDTH SCREEN_HEIGHT DIFFICULTY OUT | resave "
+                         "IN OUT\n";
             return 2;
         }
         std::cout << P->BoardWidth << " x " << P->BoardHeight << ", " << P->MoveCount << " of "

@@ -17,6 +17,9 @@ export class TBoardView {
       return { Pen: L >> 8, Square: (L >> 1) & 127, Disc: (L & 1) === 1 };
     });
     this.Cursor = null; // the keyboard cursor's cell {X, Y}, or null
+    this.Building = 0;
+    this.Shape = '';
+    this.Complete = false;
   }
 
   static Css(Value) {
@@ -40,31 +43,62 @@ export class TBoardView {
     this.DrawAll();
   }
 
-  // Rows and cells are made anew only when the board's shape changes; a new size only resizes them.
+  // The grid's rows are made a slice at a time, each slice in a task of its own, so that a large board
+  // never holds the page's thread for long; the picture is drawn at once. A new size of the same board
+  // only resizes the cells.
   BuildGrid() {
     const Size = `${this.CellSize}px`;
-    const Rows = [];
-    this.Cells = [];
-    const Core = this.Core;
-    for (let Y = 1; Y <= this.Height; ++Y) {
-      const Row = document.createElement('div');
-      Row.setAttribute('role', 'row');
-      Row.style.height = Size;
-      for (let X = 1; X <= this.Width; ++X) {
-        const Cell = document.createElement('div');
-        Cell.setAttribute('role', 'gridcell');
-        Cell.id = `c${X}_${Y}`;
+    const Shape = `${this.Width}x${this.Height}`;
+    ++this.Building;
+    if (this.Shape === Shape && this.Complete) {
+      for (const Row of this.Grid.children)
+        Row.style.height = Size;
+      for (const Cell of this.Cells) {
         Cell.style.width = Size;
         Cell.style.height = Size;
-        Cell.setAttribute('aria-label', Core.UTF8ToString(Core._qim_cell_text(X, Y)));
-        Row.append(Cell);
-        this.Cells.push(Cell);
       }
-      Rows.push(Row);
+      return;
     }
-    this.Grid.replaceChildren(...Rows);
+    this.Shape = Shape;
+    this.Complete = false;
+    this.Cells = new Array(this.Width * this.Height).fill(null);
+    this.Grid.replaceChildren();
     this.Grid.setAttribute('aria-rowcount', String(this.Height));
     this.Grid.setAttribute('aria-colcount', String(this.Width));
+    const Build = this.Building;
+    const RowsPerSlice = Math.max(1, Math.floor(600 / Math.max(1, this.Width)));
+    const Core = this.Core;
+    const Slice = First => {
+      if (Build !== this.Building)
+        return;
+      const Rows = [];
+      const Last = Math.min(this.Height, First + RowsPerSlice - 1);
+      for (let Y = First; Y <= Last; ++Y) {
+        const Row = document.createElement('div');
+        Row.setAttribute('role', 'row');
+        Row.style.height = Size;
+        for (let X = 1; X <= this.Width; ++X) {
+          const Cell = document.createElement('div');
+          Cell.setAttribute('role', 'gridcell');
+          Cell.id = `c${X}_${Y}`;
+          Cell.style.width = Size;
+          Cell.style.height = Size;
+          Cell.setAttribute('aria-label', Core.UTF8ToString(Core._qim_cell_text(X, Y)));
+          Cell.setAttribute('aria-description', Core.UTF8ToString(Core._qim_cell_state_text(X, Y)));
+          Row.append(Cell);
+          this.Cells[(Y - 1) * this.Width + (X - 1)] = Cell;
+        }
+        Rows.push(Row);
+      }
+      this.Grid.append(...Rows);
+      if (Last < this.Height) {
+        setTimeout(() => Slice(Last + 1), 0);
+        return;
+      }
+      this.Complete = true;
+      this.Grid.dispatchEvent(new Event('gridready'));
+    };
+    Slice(1);
   }
 
   SetColors(Colors) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into FOLDER/site, installs puppeteer-core from the lock file into FOLDER/e2e, and
-# runs the page's tests in headless Chromium: run.sh FOLDER WEBCHECK
+# runs the page's tests in headless Chromium: run.sh FOLDER WEBCHECK; run.sh FOLDER WEBCHECK bench measures
+# the page's figures instead.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -13,6 +14,9 @@ if ! cmp -s "$here/package-lock.json" "$out/e2e/package-lock.json" || [[ ! -d "$
     cp "$here/package.json" "$here/package-lock.json" "$out/e2e/"
     (cd "$out/e2e" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 fi
-cp "$here/page_test.mjs" "$here/../../scripts/webserve.mjs" "$out/e2e/"
-QIM_SITE="$out/site" QIM_WEBCHECK="$webcheck" QIM_CHROMIUM="${QIM_CHROMIUM:-$(command -v chromium)}" \
-    node --test --test-reporter=spec "$out/e2e/page_test.mjs"
+cp "$here/page_test.mjs" "$here/bench.mjs" "$here/../../scripts/webserve.mjs" "$out/e2e/"
+export QIM_SITE="$out/site" QIM_WEBCHECK="$webcheck" QIM_CHROMIUM="${QIM_CHROMIUM:-$(command -v chromium)}"
+if [[ "${3:-}" == bench ]]; then
+    exec node "$out/e2e/bench.mjs"
+fi
+node --test --test-reporter=spec "$out/e2e/page_test.mjs"

@@ -70,6 +70,8 @@ function Screen() {
 
 function UpdateCaption() {
   document.title = Game.Playing ? Named('AnswerModeCaption') : Text(Core._qim_caption(window.innerWidth));
+  // The caption follows every change of the moves made; so do the items that depend on them.
+  UpdatePlayItems();
 }
 
 function Announce(Words) {
@@ -206,9 +208,16 @@ async function FormMouseUp(Button, Cell) {
   if (Outcome === 0)
     return;
   SetPointer(null);
+  await MoveMade(Outcome);
+}
+
+async function MoveMade(Outcome) {
   UpdateCaption();
   if (Outcome === 2)
     await PuzzleSolved();
+  // A dead end is told at once, with the way back, from the hint's worker within the hint's time.
+  else if (!Core._qim_any_jump_left())
+    AskHint();
 }
 
 // After the move that leaves one chip: congratulate, offer to save, and make the next puzzle.
@@ -316,9 +325,7 @@ async function FormKeyDown(Action, Name, Repeat) {
       Done = FormMouseUp(2, At);
     break;
   case 'TakeBack':
-    if (Core._qim_selected())
-      await FormMouseUp(2, At);
-    Done = FormMouseUp(2, At);
+    TakeBackMove();
     break;
   case 'Redo':
     Done = RedoMove();
@@ -341,11 +348,32 @@ async function RedoMove() {
     SetPointer(null);
   const Outcome = Core._qim_redo();
   Board.DrawChanged();
-  if (Outcome === 0)
+  if (Outcome !== 0)
+    await MoveMade(Outcome);
+}
+
+// As two right clicks: put the picked chip down, then take the last move back. A right button's release
+// never waits for a box, so both are done when this returns.
+function TakeBackMove() {
+  if (Core._qim_selected())
+    FormMouseUp(2, null);
+  FormMouseUp(2, null);
+}
+
+function TakeBackMoves(Count) {
+  CancelHint();
+  if (!GameEnabled())
     return;
+  if (Core._qim_selected()) {
+    Core._qim_drop();
+    SetPointer(null);
+  }
+  let Taken = 0;
+  while (Taken < Count && Core._qim_take_back())
+    ++Taken;
+  Board.DrawChanged();
   UpdateCaption();
-  if (Outcome === 2)
-    await PuzzleSolved();
+  Announce(Text(Core._qim_moves_taken_back_text(Taken)));
 }
 
 document.addEventListener('keydown', Event => {
@@ -415,14 +443,24 @@ async function HintAnswered(Answer) {
     const To = Unpack(Answer.Move & 0xFFFF);
     if (Core._qim_selected())
       Core._qim_drop();
-    if (Core._qim_pick(From.X, From.Y))
+    // Only the hinted jump is marked, so that its landing cell is the one place the chip can go.
+    if (Core._qim_pick_for_jump(Answer.Move >>> 16, Answer.Move & 0xFFFF))
       SetPointer('Ng');
     Board.DrawChanged();
     ShowKeyCursor(To);
     Announce(Text(Core._qim_hint_jump_text(Answer.Move >>> 16, Answer.Move & 0xFFFF)));
     return;
   }
-  await Boxes.ShowInformation(Answer.Text);
+  if (Answer.TakeBack < 1) {
+    await Boxes.ShowInformation(Answer.Text);
+    return;
+  }
+  const Serial = Game.PuzzleSerial;
+  const Moves = Core._qim_move_count();
+  const Chosen = await Boxes.AskTakeBack(Answer.Text, Text(Core._qim_take_back_caption(Answer.TakeBack)));
+  // The position may have changed while the box showed.
+  if (Chosen && Serial === Game.PuzzleSerial && Moves === Core._qim_move_count())
+    TakeBackMoves(Answer.TakeBack);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -516,8 +554,14 @@ function Game1Click() {
   }
   $('Save1').disabled = Core._qim_selected() === 1;
   $('Restart1').disabled = Core._qim_move_count() < 1;
-  $('TakeBack1').disabled = Core._qim_move_count() < 1;
-  $('Redo1').disabled = Core._qim_redoable() < 1;
+  UpdatePlayItems();
+}
+
+function UpdatePlayItems() {
+  const Playable = GameEnabled() && Core._qim_width() >= 1 && Core._qim_height() >= 1;
+  $('TakeBack1').disabled = !(Playable && Core._qim_move_count() > 0);
+  $('Redo1').disabled = !(Playable && Core._qim_redoable() > 0);
+  $('Hint1').disabled = !Playable;
 }
 
 function Size1Click() {
@@ -540,7 +584,11 @@ const Commands = {
   Slow1: () => Answer(12),
   Midium1: () => Answer(6),
   Quick1: () => Answer(1),
-  TakeBack1: () => FormKeyDown(Core.ccall('qim_board_key', 'number', ['string', 'number'], ['Backspace', 0]), 'TakeBack', false),
+  TakeBack1: () => {
+    const Before = PlayState();
+    TakeBackMove();
+    AnnounceChange(Before);
+  },
   Redo1: async () => {
     const Before = PlayState();
     const Done = RedoMove();

@@ -69,6 +69,11 @@ export async function ShowError(Text) {
   await Show('Error', B => Message(B, Text), ['OK'], 'alertdialog');
 }
 
+// An information box with the take-back button first, and the default, and OK, which Escape chooses.
+export async function AskTakeBack(Text, TakeBackCaption) {
+  return (await Show('QIM', B => Message(B, Text), [TakeBackCaption, 'OK'], 'alertdialog')) === TakeBackCaption;
+}
+
 export async function ShowInformation(Text, Title = 'QIM') {
   await Show(Title, B => Message(B, Text), ['OK'], 'alertdialog');
 }

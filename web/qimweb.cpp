@@ -222,6 +222,18 @@ EMSCRIPTEN_KEEPALIVE int qim_pick(int X, int Y)
 {
     return !P().Selected && PickChip(P(), View(), X, Y) ? 1 : 0;
 }
+// Picks the chip of the jump From -> To (each X * 256 + Y) with that one jump marked, as a hint shows it.
+EMSCRIPTEN_KEEPALIVE int qim_pick_for_jump(int From, int To)
+{
+    return !P().Selected &&
+                   PickChipForJump(P(), View(), {static_cast<PackedPos>(From), static_cast<PackedPos>(To)})
+               ? 1
+               : 0;
+}
+EMSCRIPTEN_KEEPALIVE int qim_any_jump_left()
+{
+    return AnyJumpLeft(P()) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void qim_drop()
 {
     if (P().Selected)
@@ -402,6 +414,19 @@ EMSCRIPTEN_KEEPALIVE int qim_hint_move()
 EMSCRIPTEN_KEEPALIVE const char* qim_hint_text()
 {
     return Hand(HintBoxText(State().Hint));
+}
+// How many moves the box's "Take back N" button takes back, 0 for none.
+EMSCRIPTEN_KEEPALIVE int qim_hint_take_back()
+{
+    return HintTakeBack(State().Hint);
+}
+EMSCRIPTEN_KEEPALIVE const char* qim_take_back_caption(int Moves)
+{
+    return Hand(TakeBackCaption(Moves));
+}
+EMSCRIPTEN_KEEPALIVE const char* qim_moves_taken_back_text(int Count)
+{
+    return Hand(MovesTakenBackText(P(), Count));
 }
 EMSCRIPTEN_KEEPALIVE const char* qim_hint_jump_text(int From, int To)
 {

@@ -11,9 +11,12 @@ self.onmessage = async Event => {
   Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));
   const Refusal = Core.UTF8ToString(Core.ccall('qim_decode', 'number', ['string'], ['']));
   if (Refusal) {
-    self.postMessage({ Kind: 4, Move: 0, Text: Refusal });
+    self.postMessage({ Kind: 4, Move: 0, Text: Refusal, TakeBack: 0 });
     return;
   }
   const Kind = Core._qim_hint(BudgetMs);
-  self.postMessage({ Kind, Move: Core._qim_hint_move() >>> 0, Text: Core.UTF8ToString(Core._qim_hint_text()) });
+  self.postMessage({
+    Kind, Move: Core._qim_hint_move() >>> 0, Text: Core.UTF8ToString(Core._qim_hint_text()),
+    TakeBack: Core._qim_hint_take_back(),
+  });
 };

@@ -238,6 +238,37 @@ describe('the web page', () => {
     await Page.close();
   });
 
+  test('a jump into a dead end brings the box whose "Take back 1" takes it back; the menu takes back and redoes', async () => {
+    // One row: . o o . o . ; the solution jumps 2 -> 4 and 5 -> 3, while 3 -> 1 leaves two chips apart.
+    const Words = [6, 1, 1, 2, 2, 1, 2, 1, 2, 2 * 256 + 1, 4 * 256 + 1, 5 * 256 + 1, 3 * 256 + 1, 0];
+    const Bytes = Buffer.alloc(Words.length * 2);
+    Words.forEach((W, I) => Bytes.writeInt16LE(W, I * 2));
+    const Path = join(Scratch, 'deadend.QIM');
+    writeFileSync(Path, Bytes);
+    const Page = await OpenPage('?seed=3');
+    await (await Page.$('#OpenDialog1')).uploadFile(Path);
+    await Page.waitForFunction(() => /^Puzzle opened/.test(document.getElementById('news').textContent));
+    await ClickCell(Page, 3, 1);
+    await ClickCell(Page, 1, 1);
+    assert.deepEqual(await DialogText(Page), {
+      Role: 'alertdialog', Title: 'QIM', Buttons: ['Take back 1', 'OK'],
+      Text: 'No jump left.\nTake back 1 move to reach the nearest position that can still be won.',
+    });
+    await Answer(Page, 'Take back 1');
+    assert.deepEqual(await Progress(Page), [0, 2]);
+    assert.equal(await News(Page), '1 move taken back. 0 of 2 jumps.');
+    await Menu(Page, 'Game1', 'Redo1');
+    assert.deepEqual(await Progress(Page), [1, 2]);
+    await DialogText(Page);
+    await Answer(Page, 'OK');
+    await Menu(Page, 'Game1', 'TakeBack1');
+    assert.deepEqual(await Progress(Page), [0, 2]);
+    await Menu(Page, 'Game1', 'Hint1');
+    await Page.waitForFunction(() => /^Hint: jump from column 2, row 1 over column 3, row 1 to column 4, row 1\.$/.test(document.getElementById('news').textContent));
+    assert.equal(await CellState(Page, 5, 1), 'chip');
+    await Page.close();
+  });
+
   test('a desktop-written file opens, and what the page saves the desktop reads back to the same bytes', async () => {
     const File_ = join(Scratch, 'desktop.QIM');
     Native('generate', 99, 260, 240, 6, File_);

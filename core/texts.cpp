@@ -32,8 +32,7 @@ std::string MovesText(int Moves)
 
 std::string CaptionText(const TPuzzle& P, int WindowWidth)
 {
-    const std::string Progress =
-        "(" + std::to_string(P.MoveCount) + "/" + std::to_string(P.SolutionLength) + ")";
+    std::string Progress = "(" + std::to_string(P.MoveCount) + "/" + std::to_string(P.SolutionLength) + ")";
     if (WindowWidth > 230)
         return std::string(ProgramTitle) + " " + Progress;
     if (WindowWidth > 150)

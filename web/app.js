@@ -321,7 +321,8 @@ async function FormKeyDown(Action, Name, Repeat) {
     Done = FormMouseUp(0, At);
     break;
   case 'Cancel':
-    if (!Repeat)
+    // Escape puts a picked chip down and does nothing else: a jump is taken back only when asked for.
+    if (!Repeat && Core._qim_selected())
       Done = FormMouseUp(2, At);
     break;
   case 'TakeBack':
@@ -385,6 +386,19 @@ document.addEventListener('keydown', Event => {
       Event.preventDefault();
       OpenMenu(Top, true);
     }
+    return;
+  }
+  const Shortcut = Shortcuts[`${Event.ctrlKey ? 'Ctrl+' : ''}${Event.key.length === 1 ? Event.key.toUpperCase() : Event.key}`];
+  if (Shortcut && !Event.altKey && !Event.metaKey && !Event.shiftKey) {
+    Event.preventDefault();
+    // The Game menu's items wait while the answer plays, and start as the menu's opening leaves things.
+    if (Shortcut !== 'Index1') {
+      if ($('Game1').disabled)
+        return;
+      Game1Click();
+    }
+    CloseMenus();
+    Commands[Shortcut]();
     return;
   }
   if (document.activeElement && document.activeElement.closest('#menubar'))
@@ -617,6 +631,9 @@ const Commands = {
   Index1: () => Boxes.ShowHelp('help.html#HID00000003'),
   About1: () => Boxes.ShowInformation(Named('About'), Named('AboutTitle')),
 };
+
+// The menu items' usual shortcuts, where the browser leaves them to the page.
+const Shortcuts = { 'Ctrl+N': 'New1', 'Ctrl+O': 'Open1', 'Ctrl+S': 'Save1', F1: 'Index1' };
 
 function Restart() {
   Core._qim_restart();

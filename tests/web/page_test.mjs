@@ -219,10 +219,18 @@ describe('the web page', () => {
     assert.match(await Page.$eval('#board', B => B.getAttribute('aria-activedescendant')), /_1$/);
     await Page.keyboard.press('h');
     await Page.waitForFunction(() => document.querySelector('[aria-description="picked chip"]'), { timeout: 2000 });
-    assert.match(await News(Page), /^Hint: jump from column \d+, row \d+ over column \d+, row \d+ to column \d+, row \d+\.$/);
+    assert.match(await News(Page), /^Hint: jump from column \d+, row \d+ over column \d+, row \d+ to column \d+, row \d+\.( 0 of \d+ jumps\.)?$/);
     const Cursor = await Page.$eval('#board', B => B.getAttribute('aria-activedescendant'));
     assert.equal(await Page.$eval(`#${Cursor}`, C => C.getAttribute('aria-description')), 'landing cell');
+    // Escape puts the chip down and takes nothing back; H picks it again.
+    await Page.keyboard.press('Escape');
+    assert.equal(await Page.$('[aria-description="picked chip"]'), null);
+    assert.deepEqual(await Progress(Page), [0, Total]);
+    await Page.keyboard.press('h');
+    await Page.waitForFunction(() => document.querySelector('[aria-description="picked chip"]'), { timeout: 2000 });
     await Page.keyboard.press('Space');
+    assert.deepEqual(await Progress(Page), [1, Total]);
+    await Page.keyboard.press('Escape');
     assert.deepEqual(await Progress(Page), [1, Total]);
     assert.match(await News(Page), /^Jump from .*\. 1 of \d+ jumps\.$/);
     await Page.keyboard.press('Backspace');
@@ -264,7 +272,7 @@ describe('the web page', () => {
     await Menu(Page, 'Game1', 'TakeBack1');
     assert.deepEqual(await Progress(Page), [0, 2]);
     await Menu(Page, 'Game1', 'Hint1');
-    await Page.waitForFunction(() => /^Hint: jump from column 2, row 1 over column 3, row 1 to column 4, row 1\.$/.test(document.getElementById('news').textContent));
+    await Page.waitForFunction(() => /^Hint: jump from column 2, row 1 over column 3, row 1 to column 4, row 1\.( 0 of 2 jumps\.)?$/.test(document.getElementById('news').textContent));
     assert.equal(await CellState(Page, 5, 1), 'chip');
     await Page.close();
   });
@@ -338,6 +346,47 @@ describe('the web page', () => {
     assert.equal(await Page.$eval('dialog[open] .label', L => L.textContent), 'Difficulty : 5');
     await Answer(Page, 'Cancel');
     await Menu(Page, 'Option1', 'Color1', 'Initialize1');
+    await Page.close();
+  });
+
+  test('Help shows the help text and the about box; F1 and Ctrl+S are the menu items\' shortcuts', async () => {
+    const Page = await OpenPage('?seed=6');
+    await Menu(Page, 'Help1', 'About1');
+    assert.deepEqual(await DialogText(Page), {
+      Role: 'alertdialog', Title: 'About QIM', Buttons: ['OK'],
+      Text: 'QIM for Windows95  Version 1.0\nWritten by the author of QIM, for everyone who likes a good jump puzzle.',
+    });
+    await Answer(Page, 'OK');
+    await Page.bringToFront();
+    await Page.focus('#board');
+    await Page.keyboard.press('F1');
+    await Page.waitForSelector('dialog[open] iframe');
+    const Frame = await (await Page.$('dialog[open] iframe')).contentFrame();
+    await Frame.waitForSelector('h1');
+    assert.equal(await Frame.$eval('h1', H => H.textContent), 'How to play QIM for Windows95');
+    await Answer(Page, 'OK');
+    const Keyed = await Download(Page, async () => {
+      await Page.keyboard.down('Control');
+      await Page.keyboard.press('s');
+      await Page.keyboard.up('Control');
+    });
+    assert.deepEqual(Keyed.Bytes, (await Saved(Page)).Bytes);
+    await Page.close();
+  });
+
+  test('after its first visit the page plays offline', async () => {
+    const Page = await OpenPage('?seed=9');
+    await Page.evaluate(() => navigator.serviceWorker.ready);
+    await Page.reload();
+    await Page.waitForSelector('html[data-ready]');
+    await Page.evaluate(() => navigator.serviceWorker.controller !== null || new Promise(Resolve => navigator.serviceWorker.addEventListener('controllerchange', Resolve)));
+    await Page.setOfflineMode(true);
+    await Page.reload();
+    await Page.waitForSelector('html[data-ready]');
+    assert.match(await Page.title(), /^QIM for Windows95 \(0\/\d+\)$/);
+    const Cells = await Page.$$eval('[role="gridcell"]', L => L.length);
+    assert.ok(Cells > 0);
+    await Page.setOfflineMode(false);
     await Page.close();
   });
 

@@ -62,14 +62,22 @@ function SaveSettings() {
 
 // The page's "screen": the viewport the board and the menu bar share.
 function Screen() {
-  return { Width: window.innerWidth, Height: window.innerHeight };
+  return { Width: Viewport.Width, Height: Viewport.Height };
 }
 
 // ------------------------------------------------------------------------------------------------
 // Caption, announcements and drawing
 
+// The viewport's size as last measured: reading it after the board changed would make the browser lay out
+// the whole board at once, in the middle of a task.
+const Viewport = { Width: window.innerWidth, Height: window.innerHeight };
+window.addEventListener('resize', () => {
+  Viewport.Width = window.innerWidth;
+  Viewport.Height = window.innerHeight;
+});
+
 function UpdateCaption() {
-  document.title = Game.Playing ? Named('AnswerModeCaption') : Text(Core._qim_caption(window.innerWidth));
+  document.title = Game.Playing ? Named('AnswerModeCaption') : Text(Core._qim_caption(Viewport.Width));
   // The caption follows every change of the moves made; so do the items that depend on them.
   UpdatePlayItems();
 }

@@ -105,26 +105,47 @@ export class TBoardView {
     this.Colors = Colors.slice();
   }
 
+  // The whole board: the squares cell by cell, then every disc in one path, filled and outlined once,
+  // which a large board needs to stay quick.
   DrawAll() {
     const C = this.Context;
+    const S = this.CellSize;
     C.fillStyle = TBoardView.Css(this.Colors[1]);
-    C.fillRect(0, 0, this.Width * this.CellSize, this.Height * this.CellSize);
+    C.fillRect(0, 0, this.Width * S, this.Height * S);
+    const Across = this.Core._qim_disc_across(S);
+    const Discs = Across >= this.Core._qim_smallest_disc();
+    const Inset = this.Core._qim_disc_inset(S);
+    const R = (Across - 1) / 2;
+    const Path = new Path2D();
     for (let Y = 1; Y <= this.Height; ++Y)
-      for (let X = 1; X <= this.Width; ++X)
-        this.DrawCell(X, Y);
+      for (let X = 1; X <= this.Width; ++X) {
+        const Look = this.DrawSquare(X, Y);
+        if (Look && Look.Disc && Discs) {
+          const CX = (X - 1) * S + Inset + R + 0.5;
+          const CY = (Y - 1) * S + Inset + R + 0.5;
+          Path.moveTo(CX + R, CY);
+          Path.ellipse(CX, CY, R, R, 0, 0, 2 * Math.PI);
+        } else if (Look && Look.Disc) {
+          this.DrawFlatChip(X, Y);
+        }
+      }
+    if (Discs) {
+      C.fillStyle = TBoardView.Css(this.Colors[3]);
+      C.fill(Path);
+      C.lineWidth = 1;
+      C.strokeStyle = '#000';
+      C.stroke(Path);
+    }
     if (this.Cursor)
       this.DrawCursor();
   }
 
-  // One cell by its code: the square with its outline, and for a chip the disc, as the window draws it.
-  DrawCell(X, Y) {
-    if (X < 1 || Y < 1 || X > this.Width || Y > this.Height)
-      return;
+  // The cell's square and outline, and its state for a screen reader; returns the cell's look.
+  DrawSquare(X, Y) {
     const Core = this.Core;
-    const Code = Core._qim_cell(X, Y);
-    const Look = this.Looks[Code];
+    const Look = this.Looks[Core._qim_cell(X, Y)];
     if (!Look)
-      return;
+      return null;
     const C = this.Context;
     const S = this.CellSize;
     const L = (X - 1) * S;
@@ -137,33 +158,53 @@ export class TBoardView {
       C.fillRect(L + 1, T + 1, S - 2, S - 2);
     }
     const Cell = this.Cells[(Y - 1) * this.Width + (X - 1)];
-    if (Cell)
-      Cell.setAttribute('aria-description', Core.UTF8ToString(Core._qim_cell_state_text(X, Y)));
-    if (!Look.Disc)
-      return;
-    const Chip = TBoardView.Css(this.Colors[3]);
-    const Across = Core._qim_disc_across(S);
-    if (Across >= Core._qim_smallest_disc()) {
-      const Inset = Core._qim_disc_inset(S);
-      // The window's ellipse fills the box of Across - 1 pixels from its corner, the outline on its edge.
-      const R = (Across - 1) / 2;
-      C.beginPath();
-      C.ellipse(L + Inset + R + 0.5, T + Inset + R + 0.5, R, R, 0, 0, 2 * Math.PI);
-      C.fillStyle = Chip;
-      C.fill();
-      C.lineWidth = 1;
-      C.strokeStyle = '#000';
-      C.stroke();
-      return;
+    if (Cell) {
+      const State = Core.UTF8ToString(Core._qim_cell_state_text(X, Y));
+      if (Cell.getAttribute('aria-description') !== State)
+        Cell.setAttribute('aria-description', State);
     }
-    // Below the smallest disc a flat square of the chip's colour, as the window has it.
+    return Look;
+  }
+
+  // Below the smallest disc a chip is a flat square of its colour, as the window has it.
+  DrawFlatChip(X, Y) {
+    const S = this.CellSize;
+    const L = (X - 1) * S;
+    const T = (Y - 1) * S;
     let F = [L + 2, T + 2, S - 3, S - 3];
     if (F[2] <= 0 || F[3] <= 0)
       F = [L + 1, T + 1, S - 2, S - 2];
     if (F[2] <= 0 || F[3] <= 0)
       F = [L, T, S, S];
-    C.fillStyle = Chip;
-    C.fillRect(...F);
+    this.Context.fillStyle = TBoardView.Css(this.Colors[3]);
+    this.Context.fillRect(...F);
+  }
+
+  // One cell by its code: the square with its outline, and for a chip the disc, as the window draws it.
+  DrawCell(X, Y) {
+    if (X < 1 || Y < 1 || X > this.Width || Y > this.Height)
+      return;
+    const Look = this.DrawSquare(X, Y);
+    if (!Look || !Look.Disc)
+      return;
+    const Core = this.Core;
+    const S = this.CellSize;
+    const Across = Core._qim_disc_across(S);
+    if (Across < Core._qim_smallest_disc()) {
+      this.DrawFlatChip(X, Y);
+      return;
+    }
+    const Inset = Core._qim_disc_inset(S);
+    // The window's ellipse fills the box of Across - 1 pixels from its corner, the outline on its edge.
+    const R = (Across - 1) / 2;
+    const C = this.Context;
+    C.beginPath();
+    C.ellipse((X - 1) * S + Inset + R + 0.5, (Y - 1) * S + Inset + R + 0.5, R, R, 0, 0, 2 * Math.PI);
+    C.fillStyle = TBoardView.Css(this.Colors[3]);
+    C.fill();
+    C.lineWidth = 1;
+    C.strokeStyle = '#000';
+    C.stroke();
   }
 
   // The cells the core reported changed since the last time, drawn again.

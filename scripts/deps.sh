@@ -5,7 +5,7 @@ set -euo pipefail
 
 mode=${1:-play}
 # The web page is built with emscripten, whose optimiser needs acorn, and served by Node.
-web_packages=(cmake emscripten node-acorn)
+web_packages=(cmake make emscripten node-acorn)
 packages=(build-essential cmake qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation)
 if [[ "$mode" == web ]]; then
     packages=("${web_packages[@]}")

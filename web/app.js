@@ -428,7 +428,9 @@ function AskHint() {
   if (Size < 0)
     return;
   const Bytes = Core.HEAPU8.slice(Core._qim_bytes(), Core._qim_bytes() + Size);
-  const Worker_ = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
+  // A worker made beforehand has its core loaded already, so that the whole second goes to thinking.
+  const Worker_ = SpareWorker || MakeWorker();
+  SpareWorker = null;
   const Asked = { Worker: Worker_ };
   Game.Hint = Asked;
   document.body.style.cursor = 'progress';
@@ -445,12 +447,24 @@ function AskHint() {
   Worker_.postMessage({ Bytes, BudgetMs: 1000 });
 }
 
+let SpareWorker = null;
+
+function MakeWorker() {
+  return new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
+}
+
+// A worker that was asked is ended, whether it answered or not, and the next one made while the player
+// thinks: a search that is dropped cannot be stopped any other way.
 function FinishHint() {
   if (!Game.Hint)
     return;
   Game.Hint.Worker.terminate();
   Game.Hint = null;
   document.body.style.cursor = '';
+  setTimeout(() => {
+    if (!SpareWorker)
+      SpareWorker = MakeWorker();
+  }, 0);
 }
 
 function CancelHint() {
@@ -798,5 +812,10 @@ window.addEventListener('resize', UpdateCaption);
 document.documentElement.dataset.ready = 'true';
 performance.mark('qim-playable');
 LoadPointers();
+// The first spare worker once the page is idle, so that it never slows the first puzzle.
+(window.requestIdleCallback || setTimeout)(() => {
+  if (!SpareWorker)
+    SpareWorker = MakeWorker();
+}, { timeout: 2000 });
 if ('serviceWorker' in navigator && new URLSearchParams(location.search).get('offline') !== 'no')
   navigator.serviceWorker.register('sw.js').catch(() => {});

@@ -42,6 +42,11 @@ int CellIndex(const TPuzzle& P, int X, int Y)
 
 namespace {
 
+// A grouping of cells rather than a table to screen readers, though it offers the table's interface: a screen
+// reader that finds a table reads the whole row whenever the focus moves to another one, every cell of up to
+// 64 columns for one key.
+constexpr QAccessible::Role BoardRole = QAccessible::Grouping;
+
 // Cells are known by their column and row alone, so one interface serves a cell across puzzles; it is
 // invalid while the cell lies outside the playable area.
 class TCellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
@@ -125,10 +130,7 @@ private:
 
 class TBoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TBoardAccessible(TBoardWidget* Board)
-        : QAccessibleWidget(Board, QAccessible::Table), Board(Board)
-    {
-    }
+    explicit TBoardAccessible(TBoardWidget* Board) : QAccessibleWidget(Board, BoardRole), Board(Board) {}
 
     ~TBoardAccessible() override
     {
@@ -141,13 +143,6 @@ public:
         if (Type == QAccessible::TableInterface)
             return static_cast<QAccessibleTableInterface*>(this);
         return QAccessibleWidget::interface_cast(Type);
-    }
-
-    QString text(QAccessible::Text Kind) const override
-    {
-        if (Kind == QAccessible::Description && isValid())
-            return Board->Owner().Announcement;
-        return QAccessibleWidget::text(Kind);
     }
 
     int childCount() const override { return rowCount() * columnCount(); }
@@ -250,12 +245,63 @@ private:
     mutable QHash<int, QAccessible::Id> Cells;
 };
 
-QAccessibleInterface* BoardFactory(const QString& ClassName, QObject* Object)
+class TAnnouncerAccessible final : public QAccessibleWidget {
+public:
+    explicit TAnnouncerAccessible(TAnnouncer* Announcer)
+        : QAccessibleWidget(Announcer, QAccessible::Notification), Announcer(Announcer)
+    {
+    }
+
+    // The words alone: a description would be spoken after them every time.
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name && isValid())
+            return Announcer->Owner().Announcement;
+        return QString();
+    }
+
+    // Showing to a screen reader once there is something to say, though never on the screen.
+    QAccessible::State state() const override
+    {
+        QAccessible::State S = QAccessibleWidget::state();
+        S.invisible = !isValid() || Announcer->Owner().Announcement.isEmpty();
+        S.offscreen = false;
+        S.focusable = false;
+        return S;
+    }
+
+private:
+    QPointer<TAnnouncer> Announcer;
+};
+
+QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)
 {
     if (ClassName == QLatin1String(TBoardWidget::staticMetaObject.className()))
         if (auto* Board = qobject_cast<TBoardWidget*>(Object))
             return new TBoardAccessible(Board);
+    if (ClassName == QLatin1String(TAnnouncer::staticMetaObject.className()))
+        if (auto* Announcer = qobject_cast<TAnnouncer*>(Object))
+            return new TAnnouncerAccessible(Announcer);
     return nullptr;
+}
+
+void InstallFactory()
+{
+    static const bool Installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)Installed;
+}
+
+// With a screen reader listening, Qt describes a widget while its base class is being built, when it is still
+// a plain widget to the factories; that interface gives way to ours once the widget is whole.
+void Renew(QWidget* Widget, QAccessible::Role Role)
+{
+    InstallFactory();
+    QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Widget);
+    if (Iface && Iface->role() != Role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Iface));
 }
 
 void Send(QAccessibleEvent& Event)
@@ -265,18 +311,17 @@ void Send(QAccessibleEvent& Event)
 
 } // namespace
 
+TAnnouncer::TAnnouncer(TForm1& Form) : QWidget(&Form), Form(Form)
+{
+    setObjectName(QStringLiteral("Announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    Renew(this, QAccessible::Notification);
+}
+
 void InstallBoardAccessibility(TBoardWidget* Board)
 {
-    static const bool Installed = [] {
-        QAccessible::installFactory(BoardFactory);
-        return true;
-    }();
-    (void)Installed;
-    // With a screen reader listening, Qt describes a widget while its base class is being built, when it is
-    // still a plain widget to the factories; that interface gives way to the table.
-    QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Board);
-    if (Iface && !Iface->tableInterface())
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Iface));
+    Renew(Board, BoardRole);
 }
 
 // Qt resolves an event's interface even when nobody listens; the tests of isActive() spare that work.
@@ -298,11 +343,11 @@ void NotifyBoardFocus(TBoardWidget* Board)
     Send(Event);
 }
 
-void NotifyAnnouncement(TBoardWidget* Board)
+void NotifyAnnouncement(TAnnouncer* Announcer)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent Event(Board, QAccessible::DescriptionChanged);
+    QAccessibleEvent Event(Announcer, QAccessible::ObjectShow);
     Send(Event);
 }
 

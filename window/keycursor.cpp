@@ -26,7 +26,7 @@ TBoardKey BoardKeyFor(int Key, Qt::KeyboardModifiers Modifiers)
         case Qt::Key_Enter:
             return TBoardKey::Press;
         case Qt::Key_Escape:
-            return TBoardKey::Cancel;
+            return TBoardKey::PutDown;
         case Qt::Key_Backspace:
             return TBoardKey::TakeBack;
         case Qt::Key_H:

@@ -131,6 +131,8 @@ void TBoardWidget::focusInEvent(QFocusEvent* Event)
         [this] {
             if (hasFocus() && Form.KeyCursorVisible())
                 NotifyCellFocus(this, Form.KeyCursor.x(), Form.KeyCursor.y());
+            if (hasFocus())
+                Form.AnnouncePending();
         },
         Qt::QueuedConnection);
 }
@@ -150,6 +152,7 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 
     Board = new TBoardWidget(*this);
     setCentralWidget(Board);
+    Announcer = new TAnnouncer(*this);
     BuildMenu();
     DescribeForScreenReaders();
 
@@ -534,6 +537,15 @@ void TForm1::BuildMenu()
     Help1 = Bar->addMenu(QStringLiteral("&Help"));
     Index1 = AddItem(Help1, QStringLiteral("&Index"), 0, &TForm1::Index1Click);
     About1 = AddItem(Help1, QStringLiteral("&About"), 0, &TForm1::About1Click);
+
+    // The keys every desktop program gives these commands; the menus show them beside the items.
+    const std::pair<QAction*, QKeySequence> Shortcuts[] = {
+        {New1, QKeySequence(Qt::CTRL | Qt::Key_N)},  {Open1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Save1, QKeySequence(Qt::CTRL | Qt::Key_S)}, {Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {Index1, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [Item, Keys] : Shortcuts)
+        Item->setShortcut(Keys);
 }
 
 bool TForm1::Game1Enabled() const
@@ -668,7 +680,7 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
         CancelHint();
     // While the answer plays, the keys that stand for a click stop it as a click does, and no key plays.
     if (!Game1Enabled()) {
-        if (Action == TBoardKey::Press || Action == TBoardKey::Cancel)
+        if (Action == TBoardKey::Press || Action == TBoardKey::PutDown)
             FormClick();
         return true;
     }
@@ -696,8 +708,10 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
         FormClick();
         FormMouseUp(Qt::LeftButton, At.x(), At.y());
         break;
-    case TBoardKey::Cancel:
-        if (!AutoRepeat)
+    case TBoardKey::PutDown:
+        // Only what a right click does to a picked chip: a player leaving a menu that has already closed,
+        // or pressing twice out of habit, must never lose a jump.
+        if (!AutoRepeat && Puzzle.Selected)
             FormMouseUp(Qt::RightButton, At.x(), At.y());
         break;
     case TBoardKey::TakeBack:
@@ -839,7 +853,16 @@ void TForm1::AnnouncePlaybackEnd(const TPlayState& Start)
 void TForm1::Announce(const QString& Text)
 {
     Announcement = Text;
-    NotifyAnnouncement(Board);
+    AnnouncementPending = isVisible() && !isActiveWindow();
+    NotifyAnnouncement(Announcer);
+}
+
+void TForm1::AnnouncePending()
+{
+    if (!AnnouncementPending)
+        return;
+    AnnouncementPending = false;
+    NotifyAnnouncement(Announcer);
 }
 
 void TForm1::DescribeForScreenReaders()
@@ -928,7 +951,7 @@ void TForm1::HintAnswered(const THint& Hint)
         if (PickChip(Puzzle, *this, FromX, FromY))
             Board->setCursor(DropNg);
         ShowKeyCursor({ToX, ToY});
-        Announce(QStringLiteral("Hint: jump %1.").arg(JumpText(Hint.Next)));
+        Announce(QStringLiteral("Hint: jump %1. %2").arg(JumpText(Hint.Next), ProgressText()));
         return;
     }
     case THint::TKind::Solved:

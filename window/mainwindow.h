@@ -71,6 +71,8 @@ public:
     TRandom Rng;
 
     TBoardWidget* Board;
+    // Carries Announcement to a screen reader.
+    class TAnnouncer* Announcer;
     QTimer* Timer1;
     QCursor DropOk;
     QCursor DropNg;
@@ -152,8 +154,12 @@ public:
     // until the mouse is used on the board or the puzzle is replaced.
     bool KeyCursorShown = false;
     QPoint KeyCursor{1, 1};
-    // The last thing the board told a screen reader: the board's accessible description.
+    // The last thing the game told a screen reader.
     QString Announcement;
+    // Told while a box or dialog had the window's place: told again once the board has the focus back, as
+    // what the screen reader says on the window's return would cut it short.
+    bool AnnouncementPending = false;
+    void AnnouncePending();
     // False for a key that is not the board's, which then goes on to the window.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat);
 

@@ -80,6 +80,16 @@ protected:
 
     QAccessibleInterface* Table() const { return QAccessible::queryAccessibleInterface(Form->Board); }
 
+    // What the notification said, in order.
+    QStringList Announced() const
+    {
+        QStringList Said;
+        for (const THeard& H : Events)
+            if (H.Type == QAccessible::ObjectShow && H.Object == Form->Announcer)
+                Said << H.Name;
+        return Said;
+    }
+
     std::vector<THeard> Of(QAccessible::Event Type) const
     {
         std::vector<THeard> Found;
@@ -101,7 +111,8 @@ TEST_F(AccessibilityTest, TheBoardIsATableOfItsPlayableArea)
     LayRow();
     QAccessibleInterface* Board = Table();
     ASSERT_NE(Board, nullptr);
-    EXPECT_EQ(Board->role(), QAccessible::Table);
+    // A table to every reader of its interface, but not by its role, which would have its rows read whole.
+    EXPECT_EQ(Board->role(), QAccessible::Grouping);
     EXPECT_EQ(Board->text(QAccessible::Name), "Board");
     QAccessibleTableInterface* T = Board->tableInterface();
     ASSERT_NE(T, nullptr);
@@ -141,8 +152,10 @@ TEST_F(AccessibilityTest, TheBoardIsATableEvenWhenAScreenReaderListensFromTheSta
     Listening();
     LayRow();
     QAccessibleInterface* Board = Table();
-    EXPECT_EQ(Board->role(), QAccessible::Table);
+    EXPECT_EQ(Board->role(), QAccessible::Grouping);
     ASSERT_NE(Board->tableInterface(), nullptr);
+    QAccessibleInterface* Notification = QAccessible::queryAccessibleInterface(Form->Announcer);
+    EXPECT_EQ(Notification->role(), QAccessible::Notification);
     EXPECT_EQ(Board->child(0)->text(QAccessible::Name), "column 1, row 1");
 }
 
@@ -270,10 +283,10 @@ TEST_F(AccessibilityTest, TheProgressAndWhatChangedAreAnnounced)
         SCOPED_TRACE(S.Name);
         Events.clear();
         S.Do();
-        const std::vector<THeard> Changes = Of(QAccessible::DescriptionChanged);
-        ASSERT_FALSE(Changes.empty());
-        EXPECT_EQ(Changes.back().Description, S.Heard);
-        EXPECT_EQ(Table()->text(QAccessible::Description), S.Heard);
+        const QStringList Said = Announced();
+        ASSERT_FALSE(Said.isEmpty());
+        EXPECT_EQ(Said.back(), S.Heard);
+        EXPECT_EQ(Form->Announcement, S.Heard);
     }
 }
 
@@ -287,10 +300,10 @@ TEST_F(AccessibilityTest, AMouseReleaseOnTheBoardIsAnnouncedToo)
                        Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Form->Board, &Up);
     }
-    const std::vector<THeard> Changes = Of(QAccessible::DescriptionChanged);
-    ASSERT_EQ(Changes.size(), 2u);
-    EXPECT_TRUE(Changes[0].Description.startsWith("Picked the chip at column 1, row 1"));
-    EXPECT_TRUE(Changes[1].Description.endsWith("1 of 3 jumps.")) << Changes[1].Description.toStdString();
+    const QStringList Said = Announced();
+    ASSERT_EQ(Said.size(), 2);
+    EXPECT_TRUE(Said[0].startsWith("Picked the chip at column 1, row 1"));
+    EXPECT_TRUE(Said[1].endsWith("1 of 3 jumps.")) << Said[1].toStdString();
 }
 
 TEST_F(AccessibilityTest, ANewPuzzleResetsTheTableAndSaysItsSize)
@@ -304,12 +317,53 @@ TEST_F(AccessibilityTest, ANewPuzzleResetsTheTableAndSaysItsSize)
     for (const THeard& H : Events)
         Reset |= H.Type == QAccessible::TableModelChanged && H.Object == Form->Board;
     EXPECT_TRUE(Reset);
-    EXPECT_EQ(Table()->text(QAccessible::Description),
-              QStringLiteral("New puzzle: %1 columns, %2 rows. 0 of %3 jumps.")
-                  .arg(P.BoardWidth)
-                  .arg(P.BoardHeight)
-                  .arg(P.SolutionLength));
+    EXPECT_EQ(Announced(), QStringList{QStringLiteral("New puzzle: %1 columns, %2 rows. 0 of %3 jumps.")
+                                           .arg(P.BoardWidth)
+                                           .arg(P.BoardHeight)
+                                           .arg(P.SolutionLength)});
     EXPECT_EQ(Table()->tableInterface()->columnCount(), P.BoardWidth);
+}
+
+TEST_F(AccessibilityTest, AnnouncementsComeAsANotificationOfTheWindowThatIsNeverSeen)
+{
+    LayRow();
+    Form->show();
+    QAccessibleInterface* Notification = QAccessible::queryAccessibleInterface(Form->Announcer);
+    ASSERT_NE(Notification, nullptr);
+    EXPECT_EQ(Notification->role(), QAccessible::Notification);
+    EXPECT_EQ(Notification->parent(), QAccessible::queryAccessibleInterface(Form.get()));
+    EXPECT_TRUE(Notification->state().invisible) << "nothing said yet";
+    EXPECT_FALSE(Form->Announcer->isVisible());
+    EXPECT_EQ(Form->Announcer->focusPolicy(), Qt::NoFocus);
+    Form->Announce(QStringLiteral("Chip put down. 0 of 3 jumps."));
+    EXPECT_EQ(Notification->text(QAccessible::Name), "Chip put down. 0 of 3 jumps.");
+    EXPECT_TRUE(Notification->text(QAccessible::Description).isEmpty())
+        << "spoken after the words every time";
+    EXPECT_FALSE(Notification->state().invisible);
+    EXPECT_FALSE(Form->Announcer->isVisible()) << "shown to screen readers only";
+}
+
+TEST_F(AccessibilityTest, WhatIsSaidWhileABoxHasTheWindowsPlaceIsSaidAgainWhenTheBoardHasTheFocusBack)
+{
+    LayRow();
+    Form->show();
+    Listening();
+    ASSERT_FALSE(Form->isActiveWindow());
+    Form->Announce(QStringLiteral("Puzzle opened: 7 columns, 3 rows. 0 of 3 jumps."));
+    EXPECT_EQ(Announced().size(), 1);
+    QApplication::setActiveWindow(Form.get());
+    Form->Board->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Announced(), QStringList(2, QStringLiteral("Puzzle opened: 7 columns, 3 rows. 0 of 3 jumps.")));
+    Form->Board->clearFocus();
+    Form->Board->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Announced().size(), 2) << "once again, not at every focus";
+    Form->Announce(QStringLiteral("Chip put down. 0 of 3 jumps."));
+    Form->Board->clearFocus();
+    Form->Board->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Announced().size(), 3) << "said while the window was active: once";
 }
 
 TEST_F(AccessibilityTest, TheWindowMenusAndDialogHaveNamesAndDescriptions)

@@ -199,7 +199,7 @@ const std::vector<TPathCase>& PathCases()
          [](K& T) { T.Click(Qt::LeftButton, 7, 3); }},
         {"Enter on another chip while picked", [](K& T) { T.Click(Qt::LeftButton, 1, 1); },
          [](K& T) { T.Press(4, 1); }, [](K& T) { T.Click(Qt::LeftButton, 4, 1); }},
-        {"cancel with Escape", [](K& T) { T.Click(Qt::LeftButton, 1, 1); },
+        {"Escape puts the picked chip down", [](K& T) { T.Click(Qt::LeftButton, 1, 1); },
          [](K& T) { T.Key(Qt::Key_Escape); }, [](K& T) { T.Click(Qt::RightButton, 5, 2); }},
         {"move to the right", [](K& T) { T.Click(Qt::LeftButton, 1, 1); }, [](K& T) { T.Press(3, 1); },
          [](K& T) { T.Click(Qt::LeftButton, 3, 1); }},
@@ -212,8 +212,22 @@ const std::vector<TPathCase>& PathCases()
              T.Click(Qt::LeftButton, 1, 1);
              T.Click(Qt::LeftButton, 1, 3);
          }},
-        {"Escape takes back the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
-         [](K& T) { T.Key(Qt::Key_Escape); }, [](K& T) { T.Click(Qt::RightButton, 3, 1); }},
+        {"Escape with nothing picked keeps the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
+         [](K& T) {
+             T.Key(Qt::Key_Escape);
+             T.Key(Qt::Key_Escape);
+         },
+         [](K&) {}},
+        {"Escape twice puts the chip down and keeps the moves",
+         [](K& T) {
+             Jump(T, 1, 1, 3, 1);
+             T.Click(Qt::LeftButton, 3, 1);
+         },
+         [](K& T) {
+             T.Key(Qt::Key_Escape);
+             T.Key(Qt::Key_Escape);
+         },
+         [](K& T) { T.Click(Qt::RightButton, 3, 1); }},
         {"Backspace takes back the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
          [](K& T) { T.Key(Qt::Key_Backspace); }, [](K& T) { T.Click(Qt::RightButton, 3, 1); }},
         {"Ctrl+Z takes back the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
@@ -333,10 +347,12 @@ TEST_F(KeysTest, AHeldKeyIsOneClickButTakeBackAndRedoRepeat)
     Press(3, 1);
     Press(5, 1);
     ASSERT_EQ(Form->Puzzle.MoveCount, 2);
+    Press(5, 1);
+    ASSERT_TRUE(Form->Puzzle.Selected);
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape, Qt::NoModifier, true);
-    EXPECT_EQ(Form->Puzzle.MoveCount, 1) << "a held Escape is one right click";
-    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(Form->Puzzle.Selected);
+    EXPECT_EQ(Form->Puzzle.MoveCount, 2) << "a held Escape puts the chip down and takes nothing back";
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Backspace, Qt::NoModifier, true);
     EXPECT_EQ(Form->Puzzle.MoveCount, 0) << "a held Backspace takes back move after move";
@@ -368,9 +384,6 @@ TEST_F(KeysTest, TheMenusKeepTheirKeysAndOtherKeysGoOn)
             << QKeySequence(K.Key | K.Mods.toInt()).toString().toStdString();
     EXPECT_FALSE(Key(Qt::Key_G, Qt::AltModifier)) << "left to the menu bar";
     EXPECT_TRUE(Key(Qt::Key_Left));
-    for (QMenu* Menu : {Form->Game1, Form->Option1, Form->Help1})
-        for (QAction* A : Menu->actions())
-            EXPECT_TRUE(A->shortcut().isEmpty()) << A->text().toStdString();
     EXPECT_EQ(Form->Board->focusPolicy(), Qt::StrongFocus);
 }
 

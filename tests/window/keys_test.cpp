@@ -621,6 +621,41 @@ TEST_F(KeyPlaybackTest, SpaceEnterAndEscapeStopItAsAClickDoesOtherKeysDoNothing)
     EXPECT_EQ(Played->MoveCount, 2);
 }
 
+// The usual shortcuts reach their commands through Qt's own key delivery, and none while the answer plays,
+// when the Game menu cannot be opened either.
+TEST_F(KeyPlaybackTest, TheUsualShortcutsRunTheirCommandsButNotWhileTheAnswerPlays)
+{
+    Prepare();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_EQ(QApplication::activeWindow(), Form.get());
+    Platform.Difficulties.push_back({Form->Difficulty, false});
+    QTest::keyClick(Form->Board, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(Platform.Difficulties.empty()) << "Ctrl+N asks for the difficulty";
+    Platform.FileNames = {std::nullopt, std::nullopt};
+    QTest::keyClick(Form->Board, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(Form->Board, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Platform.DialogTitles, QStringList({"QIM for Windows (OPEN)", "QIM for Windows (SAVE)"}));
+    QTest::keyClick(Form->Board, Qt::Key_F1);
+    EXPECT_EQ(Platform.HelpTopicShown, "HID00000003");
+
+    Platform.HelpTopicShown.clear();
+    DuringWait = [&](int Index) {
+        if (Index != 0)
+            return;
+        for (const int K : {Qt::Key_N, Qt::Key_O, Qt::Key_S})
+            QTest::keyClick(Form->Board, K, Qt::ControlModifier);
+        QTest::keyClick(Form->Board, Qt::Key_F1);
+    };
+    Form->Answer1Click(Form->Quick1);
+    EXPECT_EQ(Waits, 4);
+    EXPECT_EQ(Platform.DialogTitles.size(), 2) << "the fake fails on any dialog asked for";
+    EXPECT_EQ(Platform.HelpTopicShown, "HID00000003") << "the help is no command of the Game menu";
+
+    QTest::keyClick(Form->Board, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Form->isVisible()) << "Ctrl+Q closes the window";
+}
+
 // ----- help -----
 
 TEST(KeyboardHelp, HasASectionInItsContentsThatNamesEveryKey)

@@ -347,8 +347,11 @@ void NotifyAnnouncement(TAnnouncer* Announcer)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent Event(Announcer, QAccessible::ObjectShow);
-    Send(Event);
+    // The name first: screen readers keep an object's name until told it changed.
+    QAccessibleEvent Renamed(Announcer, QAccessible::NameChanged);
+    Send(Renamed);
+    QAccessibleEvent Shown(Announcer, QAccessible::ObjectShow);
+    Send(Shown);
 }
 
 void NotifyTableReset(TBoardWidget* Board)

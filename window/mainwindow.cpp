@@ -861,8 +861,12 @@ void TForm1::AnnouncePending()
 {
     if (!AnnouncementPending)
         return;
-    AnnouncementPending = false;
-    NotifyAnnouncement(Announcer);
+    QTimer::singleShot(AnnouncementSettle, this, [this] {
+        if (!AnnouncementPending || !isActiveWindow())
+            return;
+        AnnouncementPending = false;
+        NotifyAnnouncement(Announcer);
+    });
 }
 
 void TForm1::DescribeForScreenReaders()

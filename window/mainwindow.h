@@ -156,9 +156,11 @@ public:
     QPoint KeyCursor{1, 1};
     // The last thing the game told a screen reader.
     QString Announcement;
-    // Told while a box or dialog had the window's place: told again once the board has the focus back, as
-    // what the screen reader says on the window's return would cut it short.
+    // Told while a box or dialog had the window's place: told again once the board has had the focus back for
+    // AnnouncementSettle. What the screen reader says on the window's return would cut it short, and a box's
+    // closing is a burst of events, in which a screen reader may drop what does not concern its focus.
     bool AnnouncementPending = false;
+    static constexpr std::chrono::milliseconds AnnouncementSettle{500};
     void AnnouncePending();
     // False for a key that is not the board's, which then goes on to the window.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat);

@@ -2,8 +2,9 @@
 # Plays the built game with the screen reader Orca listening, as a blind player would, and checks what Orca says.
 #
 # Usage: orca_test.sh BIN_DIR, the folder holding the built qim and its help file RARURI.HLP.
-# Needs Xvfb, xdotool, openbox, dbus-daemon, AT-SPI, Orca, speech-dispatcher and espeak-ng (Debian: xvfb xdotool
-# openbox dbus-daemon at-spi2-core orca speech-dispatcher espeak-ng).
+# Needs Xvfb, xdotool, xprop, openbox, dbus-daemon, AT-SPI, Orca, speech-dispatcher and its espeak-ng voice
+# (Debian: xvfb xdotool x11-utils openbox dbus-daemon at-spi2-core orca speech-dispatcher
+# speech-dispatcher-espeak-ng espeak-ng).
 # Everything runs in a folder of its own: an X server with a window manager, a session bus (on which the
 # accessibility bus starts on demand), speech-dispatcher speaking into a null sound device, Orca in its default
 # settings, and the game. What Orca says is read from its debug log, one "SPEECH OUTPUT" line an utterance.
@@ -11,11 +12,11 @@
 set -euo pipefail
 
 Bin=${1:?usage: orca_test.sh BIN_DIR}
-Here=$(cd "$(dirname "$0")" && pwd)
 
-for Tool in Xvfb xdotool openbox dbus-daemon orca speech-dispatcher espeak-ng; do
+for Tool in Xvfb xdotool xprop openbox dbus-daemon orca speech-dispatcher espeak-ng; do
     command -v "$Tool" >/dev/null || {
-        echo "missing tool: $Tool (install xvfb xdotool openbox dbus-daemon orca speech-dispatcher espeak-ng)" >&2
+        echo "missing tool: $Tool (install xvfb xdotool x11-utils openbox dbus-daemon orca speech-dispatcher" \
+            "speech-dispatcher-espeak-ng espeak-ng)" >&2
         exit 1
     }
 done
@@ -118,13 +119,15 @@ Step "speech-dispatcher, speaking into a null sound device"
 # swallows the sound.
 printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$Work/home/.asoundrc"
 cp -r /etc/speech-dispatcher "$Work/speechd"
-printf '\nAudioOutputMethod "alsa"\nDefaultModule espeak-ng\n' >>"$Work/speechd/speechd.conf"
+# The one voice named, so that the others found are not started; its list of voices alone takes seconds.
+printf '\nAudioOutputMethod "alsa"\nAddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\nDefaultModule espeak-ng\n' \
+    >>"$Work/speechd/speechd.conf"
 Speechd=$Work/run/speechd.sock
 "${Env[@]}" speech-dispatcher -s -t 0 -c unix_socket -S "$Speechd" -C "$Work/speechd" -L "$Work" \
     -P "$Work/speechd.pid" >"$Work/speechd.out" 2>&1 &
 SpeechPid=$!
 SpeechReady() { [[ -S $Speechd ]]; }
-Poll 10 SpeechReady || Fail "speech-dispatcher did not start ($(cat "$Work/speechd.out"))"
+Poll 30 SpeechReady || Fail "speech-dispatcher did not start ($(cat "$Work/speechd.out"))"
 Env+=(SPEECHD_ADDRESS="unix_socket:$Speechd")
 
 Step "Orca"
@@ -169,7 +172,7 @@ Mark() { Marked=$(Said | wc -l); }
 SaidSince() { Said | tail -n +$((Marked + 1)); }
 Hears() { SaidSince | grep -qF -- "$1"; }
 # Expect TEXT WHAT: waits until Orca has said TEXT since the mark.
-Expect() { Poll 15 Hears "$1" || Fail "$2: Orca did not say \"$1\" (since the last step it said:
+Expect() { Poll 30 Hears "$1" || Fail "$2: Orca did not say \"$1\" (since the last step it said:
 $(SaidSince))"; }
 
 # Keys at a person's pace: each key held a moment, a modifier held before and after the key it goes with.
@@ -219,13 +222,17 @@ $(SaidSince)"
 Step "Ctrl+O opens a puzzle file; the board has the keys back and the puzzle is told"
 # 16-bit little-endian words: 3 x 3 cells .oo / .oo / ... row by row, then its 3 moves (3,1)>(3,3),
 # (2,1)>(2,3), (3,3)>(1,3), each cell's word holding the row first, then no moves made.
-printf '\x03\x00\x03\x00\x01\x00\x02\x00\x02\x00\x01\x00\x02\x00\x02\x00\x01\x00\x01\x00\x01\x00\x03\x00\x01\x03\x03\x03\x01\x02\x03\x02\x03\x03\x03\x01\x00\x00' >"$Work/small.QIM"
+# The dialog opens in the program's folder, so the file's own name is all there is to type.
+printf '\x03\x00\x03\x00\x01\x00\x02\x00\x02\x00\x01\x00\x02\x00\x02\x00\x01\x00\x01\x00\x01\x00\x03\x00\x01\x03\x03\x03\x01\x02\x03\x02\x03\x03\x03\x01\x00\x00' >"$Work/app/small.QIM"
 Mark
 Key ctrl+o
 OpenDialogShown() { xdotool search --onlyvisible --name '^QIM for Windows \(OPEN\)$' >/dev/null 2>&1; }
 Poll 10 OpenDialogShown || Fail "Ctrl+O showed no dialog titled \"QIM for Windows (OPEN)\""
 Expect "QIM for Windows (OPEN)" "the open dialog"
-xdotool type --delay 60 "$Work/small.QIM"
+xdotool type --delay 150 small.QIM
+# Orca hears every key before the game does; a busy Orca answers late, so Return waits until it has caught up.
+LastSaid() { [[ $(SaidSince | tail -n 1) == "M " ]]; }
+Poll 30 LastSaid || Fail "Orca did not echo the name typed"
 Mark
 Key Return
 Expect "Puzzle opened: 3 columns, 3 rows. 0 of 3 jumps." "the opened puzzle"

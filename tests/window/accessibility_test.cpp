@@ -12,8 +12,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
+#include <algorithm>
 #include <functional>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -354,16 +356,27 @@ TEST_F(AccessibilityTest, WhatIsSaidWhileABoxHasTheWindowsPlaceIsSaidAgainWhenTh
     QApplication::setActiveWindow(Form.get());
     Form->Board->setFocus();
     QCoreApplication::processEvents();
+    EXPECT_EQ(Announced().size(), 1) << "not in the burst of the window's return";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Announced().size() == 2; }, 5000));
     EXPECT_EQ(Announced(), QStringList(2, QStringLiteral("Puzzle opened: 7 columns, 3 rows. 0 of 3 jumps.")));
-    Form->Board->clearFocus();
-    Form->Board->setFocus();
-    QCoreApplication::processEvents();
+    const auto Refocus = [&] {
+        Form->Board->clearFocus();
+        Form->Board->setFocus();
+        QTest::qWait(2 * TForm1::AnnouncementSettle.count());
+    };
+    Refocus();
     EXPECT_EQ(Announced().size(), 2) << "once again, not at every focus";
     Form->Announce(QStringLiteral("Chip put down. 0 of 3 jumps."));
-    Form->Board->clearFocus();
-    Form->Board->setFocus();
-    QCoreApplication::processEvents();
+    Refocus();
     EXPECT_EQ(Announced().size(), 3) << "said while the window was active: once";
+    // The name changes before the notification shows, so that a reader's copy of the name is fresh.
+    const auto Shown = std::find_if(Events.rbegin(), Events.rend(), [&](const THeard& H) {
+        return H.Object == Form->Announcer && H.Type == QAccessible::ObjectShow;
+    });
+    ASSERT_NE(Shown, Events.rend());
+    ASSERT_NE(Shown + 1, Events.rend());
+    EXPECT_EQ((Shown + 1)->Object, Form->Announcer);
+    EXPECT_EQ((Shown + 1)->Type, QAccessible::NameChanged);
 }
 
 TEST_F(AccessibilityTest, TheWindowMenusAndDialogHaveNamesAndDescriptions)

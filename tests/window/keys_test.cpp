@@ -668,8 +668,8 @@ TEST(KeyboardHelp, HasASectionInItsContentsThatNamesEveryKey)
     ASSERT_GE(Contents, 0) << "listed in the contents";
     ASSERT_GT(Section, Contents);
     const QString Text = Html.mid(Section, Html.indexOf(QLatin1String("<h2>"), Section) - Section);
-    for (const char* Key :
-         {"Arrow keys", "Space", "Enter", "Escape", "Backspace", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "Alt+G"})
+    for (const char* Key : {"Arrow keys", "Space", "Enter", "Escape", "Backspace", "Ctrl+Z", "Ctrl+Y",
+                            "Ctrl+Shift+Z", "Alt+G", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Q", "F1"})
         EXPECT_TRUE(Text.contains(QLatin1String(Key))) << Key;
 }
 

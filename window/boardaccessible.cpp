@@ -7,7 +7,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 
 namespace qim {
@@ -261,8 +263,108 @@ private:
     QPointer<TAnnouncer> Announcer;
 };
 
+// An item that opens a submenu: a menu item that says so (it can be expanded, and is while its menu shows)
+// and offers to show its menu. Qt's own menu items say nothing of a submenu.
+class TSubmenuItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TSubmenuItemAccessible(QAction* Item, QMenu* Owner) : Item(Item), Owner(Owner) {}
+
+    bool isValid() const override { return Item && Owner && Item->menu(); }
+    QObject* object() const override { return Item; }
+    QWindow* window() const override { return Owner ? Owner->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Owner); }
+    int childCount() const override { return isValid() ? 1 : 0; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        return Index == 0 && isValid() ? QAccessible::queryAccessibleInterface(Item->menu()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return Child && isValid() && Child->object() == Item->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (!isValid())
+            return QString();
+        const QString Caption = Item->text();
+        if (Kind == QAccessible::Name)
+            return QString(Caption).remove(QLatin1Char('&'));
+        const qsizetype Amp = Caption.indexOf(QLatin1Char('&'));
+        if (Kind == QAccessible::Accelerator && Amp >= 0 && Amp + 1 < Caption.size())
+            return QStringLiteral("Alt+") + Caption.at(Amp + 1).toUpper();
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect R = Owner->actionGeometry(Item);
+        return QRect(Owner->mapToGlobal(R.topLeft()), R.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State S;
+        if (!isValid()) {
+            S.invalid = true;
+            return S;
+        }
+        S.invisible = !Owner->isVisible() || !Item->isVisible();
+        S.focused = Owner->activeAction() == Item;
+        S.disabled = !Item->isEnabled();
+        S.hasPopup = true;
+        S.expandable = true;
+        S.expanded = Item->menu()->isVisible();
+        S.collapsed = !S.expanded;
+        return S;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{showMenuAction()} : QStringList{};
+    }
+    void doAction(const QString& Name) override
+    {
+        if (!isValid() || !Item->isEnabled() || Name != showMenuAction())
+            return;
+        if (Item->menu()->isVisible())
+            Item->menu()->hide();
+        else
+            Owner->setActiveAction(Item);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QAction> Item;
+    QPointer<QMenu> Owner;
+};
+
+QMenu* MenuHolding(QAction* Item)
+{
+    for (QObject* Object : Item->associatedObjects())
+        if (auto* Menu = qobject_cast<QMenu*>(Object); Menu && Menu->menuAction() != Item)
+            return Menu;
+    return nullptr;
+}
+
 QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)
 {
+    if (ClassName == QLatin1String("QAction"))
+        if (auto* Item = qobject_cast<QAction*>(Object); Item && Item->menu())
+            if (QMenu* Owner = MenuHolding(Item))
+                return new TSubmenuItemAccessible(Item, Owner);
     if (ClassName == QLatin1String(TBoardWidget::staticMetaObject.className()))
         if (auto* Board = qobject_cast<TBoardWidget*>(Object))
             return new TBoardAccessible(Board);
@@ -339,6 +441,16 @@ void NotifyAnnouncement(TAnnouncer* Announcer)
     Send(Renamed);
     QAccessibleEvent Shown(Announcer, QAccessible::ObjectShow);
     Send(Shown);
+}
+
+void NotifyMenuItemFocus(QAction* Item)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Item)) {
+        QAccessibleEvent Event(Iface, QAccessible::Focus);
+        Send(Event);
+    }
 }
 
 void NotifyTableReset(TBoardWidget* Board)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
+
 namespace qim {
 
 class TBoardWidget;
@@ -44,6 +46,9 @@ void NotifyCellFocus(TBoardWidget* Board, int X, int Y);
 void NotifyBoardFocus(TBoardWidget* Board);
 // The window's announcement is new: the notification shows again with it.
 void NotifyAnnouncement(TAnnouncer* Announcer);
+// The focus is back on a menu's item, its submenu closed by Escape: Qt tells of no change, as the item was
+// the menu's active one all along.
+void NotifyMenuItemFocus(QAction* Item);
 // The table now has other rows and columns: a new or opened puzzle.
 void NotifyTableReset(TBoardWidget* Board);
 

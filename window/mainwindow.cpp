@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -836,6 +837,16 @@ void TForm1::DescribeForScreenReaders()
         Menu->setAccessibleName(QString(Menu->title()).remove(QLatin1Char('&')));
         Menu->setAccessibleDescription(QLatin1String(Description));
     }
+    // A submenu left with Escape gives the focus back to its item, which a screen reader is told of; a
+    // command chosen in it closes the menus, and then there is nothing to tell.
+    for (QMenu* Submenu : {Answer1, Color1, Size1})
+        connect(Submenu, &QMenu::aboutToHide, this, [Submenu, Owner = Submenu->parentWidget()] {
+            QTimer::singleShot(0, Submenu, [Submenu, Owner = QPointer<QWidget>(Owner)] {
+                auto* Menu = qobject_cast<QMenu*>(Owner.data());
+                if (Menu && Menu->isVisible() && Menu->activeAction() == Submenu->menuAction())
+                    NotifyMenuItemFocus(Submenu->menuAction());
+            });
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -305,6 +305,21 @@ Mark
 Key Right
 Expect "column " "an arrow after the question: the board has the keys"
 
+Step "Alt+G: a submenu is heard as one, and leaving it with Escape is heard too"
+Mark
+Key alt+g
+Expect "New." "the Game menu"
+Mark
+Key Down
+Expect "Answer collapsed." "the Answer submenu's item"
+Mark
+Key Right
+Expect "Slow." "the Answer submenu"
+Mark
+Key Escape
+Expect "Answer collapsed." "Escape from the Answer submenu"
+Key Escape Escape
+
 Step "Ctrl+Q"
 Key ctrl+q
 Ended() { ! kill -0 "$QimPid" 2>/dev/null; }
@@ -313,4 +328,5 @@ wait "$QimPid" || Fail "the game ended with status $?"
 QimPid=""
 
 echo "PASS: what Orca says: one cell per arrow; a pick, put-down, jump, take-back, redo and hint with the progress;" \
-    "an opened puzzle; Escape with nothing picked kept the jumps; the new puzzle after the solved question"
+    "an opened puzzle; Escape with nothing picked kept the jumps; the new puzzle after the solved question; a" \
+    "submenu entered and left"

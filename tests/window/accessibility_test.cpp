@@ -379,6 +379,55 @@ TEST_F(AccessibilityTest, WhatIsSaidWhileABoxHasTheWindowsPlaceIsSaidAgainWhenTh
     EXPECT_EQ((Shown + 1)->Type, QAccessible::NameChanged);
 }
 
+TEST_F(AccessibilityTest, SubmenusAreItemsThatOpenAMenuAndEscapeFromOneIsHeard)
+{
+    Create();
+    Form->show();
+    Listening();
+    QAccessibleInterface* Game = QAccessible::queryAccessibleInterface(Form->Game1);
+    ASSERT_NE(Game, nullptr);
+    struct TCase {
+        QMenu* Owner;
+        QMenu* Submenu;
+        const char* Name;
+    };
+    for (const TCase& C :
+         {TCase{Form->Game1, Form->Answer1, "Answer"}, TCase{Form->Option1, Form->Color1, "Color"},
+          TCase{Form->Option1, Form->Size1, "Size"}}) {
+        SCOPED_TRACE(C.Name);
+        QAccessibleInterface* Owner = QAccessible::queryAccessibleInterface(C.Owner);
+        QAccessibleInterface* Item = Owner->child(int(C.Owner->actions().indexOf(C.Submenu->menuAction())));
+        ASSERT_NE(Item, nullptr);
+        EXPECT_EQ(Item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(Item->text(QAccessible::Name), C.Name);
+        EXPECT_EQ(Item->parent(), Owner);
+        EXPECT_EQ(Item->child(0), QAccessible::queryAccessibleInterface(C.Submenu));
+        ASSERT_NE(Item->actionInterface(), nullptr);
+        EXPECT_EQ(Item->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::showMenuAction()});
+        EXPECT_TRUE(Item->state().expandable);
+        EXPECT_TRUE(Item->state().hasPopup);
+        EXPECT_TRUE(Item->state().collapsed);
+
+        C.Owner->popup(QPoint(0, 20));
+        C.Owner->setActiveAction(C.Submenu->menuAction());
+        C.Submenu->popup(QPoint(100, 20));
+        EXPECT_TRUE(Item->state().expanded);
+        Events.clear();
+        C.Submenu->hide(); // as Escape leaves it
+        QCoreApplication::processEvents();
+        const auto Focus = std::find_if(Events.begin(), Events.end(), [&](const THeard& H) {
+            return H.Type == QAccessible::Focus && H.Object == C.Submenu->menuAction();
+        });
+        ASSERT_NE(Focus, Events.end()) << "the focus back on the item is told";
+        EXPECT_EQ(Focus->Name, C.Name);
+        EXPECT_TRUE(Item->state().collapsed);
+        C.Owner->hide();
+    }
+    // Items without a submenu stay Qt's own.
+    EXPECT_FALSE(Game->child(0)->state().expandable);
+}
+
 TEST_F(AccessibilityTest, TheWindowMenusAndDialogHaveNamesAndDescriptions)
 {
     Create();

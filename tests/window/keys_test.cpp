@@ -384,6 +384,23 @@ TEST_F(KeysTest, TheMenusKeepTheirKeysAndOtherKeysGoOn)
             << QKeySequence(K.Key | K.Mods.toInt()).toString().toStdString();
     EXPECT_FALSE(Key(Qt::Key_G, Qt::AltModifier)) << "left to the menu bar";
     EXPECT_TRUE(Key(Qt::Key_Left));
+    // The items that stand for board keys show those keys; the desktop's usual commands show their usual
+    // shortcuts (the menu test checks which); no other item shows one.
+    for (QMenu* Menu : {Form->Game1, Form->Answer1, Form->Option1, Form->Color1, Form->Size1, Form->Help1})
+        for (QAction* A : Menu->actions()) {
+            if (A == Form->TakeBack1 || A == Form->Redo1 || A == Form->Hint1) {
+                const QKeyCombination Shortcut = A->shortcut()[0];
+                EXPECT_NE(BoardKeyFor(Shortcut.key(), Shortcut.keyboardModifiers()), TBoardKey::None)
+                    << A->text().toStdString();
+            } else if (A == Form->New1 || A == Form->Open1 || A == Form->Save1 || A == Form->Exit1 ||
+                       A == Form->Index1) {
+                EXPECT_EQ(BoardKeyFor(A->shortcut()[0].key(), A->shortcut()[0].keyboardModifiers()),
+                          TBoardKey::None)
+                    << A->text().toStdString() << ": no board key";
+            } else {
+                EXPECT_TRUE(A->shortcut().isEmpty()) << A->text().toStdString();
+            }
+        }
     EXPECT_EQ(Form->Board->focusPolicy(), Qt::StrongFocus);
 }
 

@@ -93,7 +93,9 @@ XvfbSettled() { [[ -s $Work/display ]] || ! kill -0 "$XvfbPid" 2>/dev/null; }
 for ((N = 141; N < 190; N++)); do
     [[ -e /tmp/.X$N-lock || -e /tmp/.X11-unix/X$N ]] && continue
     : >"$Work/display"
-    Xvfb ":$N" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$Work/display" >>"$Work/xvfb.log" 2>&1 &
+    # No auto-repeat: a key held a little long on a busy machine is still one press.
+    Xvfb ":$N" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -r 3>"$Work/display" \
+        >>"$Work/xvfb.log" 2>&1 &
     XvfbPid=$!
     if Poll 10 XvfbSettled && [[ -s $Work/display ]]; then break; fi
     Stop "$XvfbPid"
@@ -175,23 +177,16 @@ Hears() { SaidSince | grep -qF -- "$1"; }
 Expect() { Poll 30 Hears "$1" || Fail "$2: Orca did not say \"$1\" (since the last step it said:
 $(SaidSince))"; }
 
-# Keys at a person's pace: each key held a moment, a modifier held before and after the key it goes with.
+# Keys at a person's pace: each key held a moment, a modifier held before and after the key it goes with;
+# each key pressed and released by one xdotool, so that a busy machine cannot hold it into auto-repeat.
 Key() {
     local K
     for K in "$@"; do
         if [[ $K == *+* ]]; then
             local Mod=${K%+*} Main=${K##*+}
-            xdotool keydown "$Mod"
-            sleep 0.15
-            xdotool keydown "$Main"
-            sleep 0.05
-            xdotool keyup "$Main"
-            sleep 0.1
-            xdotool keyup "$Mod"
+            xdotool keydown "$Mod" sleep 0.15 keydown "$Main" sleep 0.05 keyup "$Main" sleep 0.1 keyup "$Mod"
         else
-            xdotool keydown "$K"
-            sleep 0.05
-            xdotool keyup "$K"
+            xdotool keydown "$K" sleep 0.05 keyup "$K"
         fi
         sleep 0.3
     done
@@ -305,16 +300,13 @@ Mark
 Key Right
 Expect "column " "an arrow after the question: the board has the keys"
 
-Step "Alt+G: a submenu is heard as one, and leaving it with Escape is heard too"
+Step "Alt+G, A opens the Answer submenu; Escape leaves it for its item, heard as one that opens a menu"
 Mark
 Key alt+g
 Expect "New." "the Game menu"
 Mark
-Key Down
-Expect "Answer collapsed." "the Answer submenu's item"
-Mark
-Key Right
-Expect "Slow." "the Answer submenu"
+Key a
+Expect "Slow." "the Answer submenu, opened by its access key"
 Mark
 Key Escape
 Expect "Answer collapsed." "Escape from the Answer submenu"

@@ -17,7 +17,8 @@ if [[ "$mode" == test ]]; then
     packages+=("${web_packages[@]}" chromium)
     command -v npm >/dev/null || packages+=(npm)
     packages+=(libgtest-dev libbenchmark-dev qt6-base-private-dev clang libclang-rt-14-dev clang-format
-        clang-tidy xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi dpkg-dev
+        clang-tidy xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi openbox orca
+        speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dpkg-dev
         desktop-file-utils appstream lintian)
 fi
 

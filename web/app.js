@@ -484,7 +484,7 @@ async function HintAnswered(Answer) {
       SetPointer('Ng');
     Board.DrawChanged();
     ShowKeyCursor(To);
-    Announce(Text(Core._qim_hint_jump_text(Answer.Move >>> 16, Answer.Move & 0xFFFF)));
+    Announce(Text(Core._qim_hint_announcement_text(Answer.Move >>> 16, Answer.Move & 0xFFFF)));
     return;
   }
   if (Answer.TakeBack < 1) {

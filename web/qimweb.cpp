@@ -428,8 +428,8 @@ EMSCRIPTEN_KEEPALIVE const char* qim_moves_taken_back_text(int Count)
 {
     return Hand(MovesTakenBackText(P(), Count));
 }
-EMSCRIPTEN_KEEPALIVE const char* qim_hint_jump_text(int From, int To)
+EMSCRIPTEN_KEEPALIVE const char* qim_hint_announcement_text(int From, int To)
 {
-    return Hand(HintJumpText({static_cast<PackedPos>(From), static_cast<PackedPos>(To)}));
+    return Hand(HintAnnouncementText(P(), {static_cast<PackedPos>(From), static_cast<PackedPos>(To)}));
 }
 }

@@ -219,7 +219,7 @@ describe('the web page', () => {
     assert.match(await Page.$eval('#board', B => B.getAttribute('aria-activedescendant')), /_1$/);
     await Page.keyboard.press('h');
     await Page.waitForFunction(() => document.querySelector('[aria-description="picked chip"]'), { timeout: 2000 });
-    assert.match(await News(Page), /^Hint: jump from column \d+, row \d+ over column \d+, row \d+ to column \d+, row \d+\.( 0 of \d+ jumps\.)?$/);
+    assert.match(await News(Page), /^Hint: jump from column \d+, row \d+ over column \d+, row \d+ to column \d+, row \d+\. 0 of \d+ jumps\.$/);
     const Cursor = await Page.$eval('#board', B => B.getAttribute('aria-activedescendant'));
     assert.equal(await Page.$eval(`#${Cursor}`, C => C.getAttribute('aria-description')), 'landing cell');
     // Escape puts the chip down and takes nothing back; H picks it again.
@@ -272,7 +272,7 @@ describe('the web page', () => {
     await Menu(Page, 'Game1', 'TakeBack1');
     assert.deepEqual(await Progress(Page), [0, 2]);
     await Menu(Page, 'Game1', 'Hint1');
-    await Page.waitForFunction(() => /^Hint: jump from column 2, row 1 over column 3, row 1 to column 4, row 1\.( 0 of 2 jumps\.)?$/.test(document.getElementById('news').textContent));
+    await Page.waitForFunction(() => /^Hint: jump from column 2, row 1 over column 3, row 1 to column 4, row 1\. 0 of 2 jumps\.$/.test(document.getElementById('news').textContent));
     assert.equal(await CellState(Page, 5, 1), 'chip');
     await Page.close();
   });

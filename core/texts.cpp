@@ -32,8 +32,7 @@ std::string MovesText(int Moves)
 
 std::string CaptionText(const TPuzzle& P, int WindowWidth)
 {
-    const std::string Progress =
-        "(" + std::to_string(P.MoveCount) + "/" + std::to_string(P.SolutionLength) + ")";
+    std::string Progress = "(" + std::to_string(P.MoveCount) + "/" + std::to_string(P.SolutionLength) + ")";
     if (WindowWidth > 230)
         return std::string(ProgramTitle) + " " + Progress;
     if (WindowWidth > 150)
@@ -122,6 +121,11 @@ std::string BoardReplacedText(const TPuzzle& P, std::string_view What)
 std::string HintJumpText(TMove M)
 {
     return "Hint: jump " + JumpText(M) + ".";
+}
+
+std::string HintAnnouncementText(const TPuzzle& P, TMove M)
+{
+    return HintJumpText(M) + " " + ProgressText(P);
 }
 
 std::string WayBackText(const TWayBack& WayBack)

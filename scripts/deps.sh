@@ -1,12 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a command of ours needs, or says how when not run as root.
-# Usage: deps.sh play|test
+# Usage: deps.sh play|test|web
 set -euo pipefail
 
+mode=${1:-play}
+# The web page is built with emscripten, whose optimiser needs acorn, and served by Node.
+web_packages=(cmake make emscripten node-acorn)
 packages=(build-essential cmake qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation)
-if [[ "${1:-play}" == test ]]; then
+if [[ "$mode" == web ]]; then
+    packages=("${web_packages[@]}")
+fi
+# Node and npm count by their commands: a Node from elsewhere serves as well as Debian's.
+command -v node >/dev/null || packages+=(nodejs)
+if [[ "$mode" == test ]]; then
+    # The page's tests: headless Chromium driven by puppeteer-core from npm.
+    packages+=("${web_packages[@]}" chromium)
+    command -v npm >/dev/null || packages+=(npm)
     packages+=(libgtest-dev libbenchmark-dev qt6-base-private-dev clang libclang-rt-14-dev clang-format
-        clang-tidy xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi dpkg-dev
+        clang-tidy xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi openbox orca
+        speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dpkg-dev
         desktop-file-utils appstream lintian)
 fi
 

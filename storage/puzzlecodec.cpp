@@ -8,7 +8,6 @@
 #include <istream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,15 +81,48 @@ struct TLoaded {
     std::vector<TMove> History;
 };
 
-class TWordReader {
+// The file's words from a stream, for LoadPuzzle.
+class TStreamWords {
 public:
-    explicit TWordReader(std::istream& In) : In(In) {}
+    explicit TStreamWords(std::istream& In) : In(In) {}
+
+    void Next(unsigned char (&B)[2])
+    {
+        if (!In.read(reinterpret_cast<char*>(B), 2))
+            throw TFault{In.bad() ? "read error" : "read beyond the end of the file", true};
+    }
+
+private:
+    std::istream& In;
+};
+
+// The file's words from bytes in memory, which needs no stream library: the page's module stays small.
+class TByteWords {
+public:
+    explicit TByteWords(std::string_view Bytes) : Bytes(Bytes) {}
+
+    void Next(unsigned char (&B)[2])
+    {
+        if (Bytes.size() - At < 2)
+            throw TFault{"read beyond the end of the file", true};
+        B[0] = static_cast<unsigned char>(Bytes[At]);
+        B[1] = static_cast<unsigned char>(Bytes[At + 1]);
+        At += 2;
+    }
+
+private:
+    std::string_view Bytes;
+    std::size_t At = 0;
+};
+
+template <class TSource> class TWordReader {
+public:
+    explicit TWordReader(TSource& Source) : Source(Source) {}
 
     int16_t Next()
     {
         unsigned char B[2];
-        if (!In.read(reinterpret_cast<char*>(B), 2))
-            throw TFault{In.bad() ? "read error" : "read beyond the end of the file", true};
+        Source.Next(B);
         return static_cast<int16_t>(static_cast<uint16_t>(B[0] | B[1] << 8));
     }
 
@@ -103,14 +135,14 @@ public:
     }
 
 private:
-    std::istream& In;
+    TSource& Source;
 };
 
 // Reads exactly the integers the layout calls for, checking each as soon as it is known, so that a bad
 // count is refused before it can drive a loop.
-TLoaded ReadPuzzle(std::istream& In)
+template <class TSource> TLoaded ReadPuzzle(TSource& Source)
 {
-    TWordReader Reader(In);
+    TWordReader<TSource> Reader(Source);
     TLoaded L;
     L.Width = Reader.Next();
     L.Height = Reader.Next();
@@ -212,7 +244,8 @@ std::string EncodePuzzle(const TPuzzle& P)
 TLoaded ReadPuzzleGuarded(std::istream& In)
 {
     try {
-        return ReadPuzzle(In);
+        TStreamWords Source(In);
+        return ReadPuzzle(Source);
     } catch (const std::ios_base::failure&) {
         // A stream the caller set to throw reports a short read this way.
         throw TFault{In.eof() ? "read beyond the end of the file" : "read error", true};
@@ -264,9 +297,9 @@ std::optional<std::string> EncodePuzzleBytes(const TPuzzle& P, std::string& Byte
 
 std::optional<std::string> DecodePuzzleBytes(TPuzzle& P, std::string_view Bytes)
 {
-    std::istringstream In{std::string(Bytes)};
     try {
-        CheckAndHandOver(ReadPuzzleGuarded(In), P);
+        TByteWords Source(Bytes);
+        CheckAndHandOver(ReadPuzzle(Source), P);
     } catch (const TFault& Fault) {
         return NotValid(Fault, true);
     }

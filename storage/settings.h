@@ -1,6 +1,8 @@
 // The settings file "Raruri.ini": four colours, the cell size and the difficulty.
 #pragma once
 
+#include "look.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -12,18 +14,6 @@ namespace qim {
 // The settings file's name; it lies in the program's folder.
 inline constexpr char SettingsFileBaseName[] = "Raruri.ini";
 
-// Indices into the colours: background, board (empty cells and the square behind a chip), chip, and
-// target (the squares of marked cells).
-enum : int {
-    ColorBackGround = 1,
-    ColorBoard = 2,
-    ColorChip = 3,
-    ColorTarget = 4,
-};
-
-inline constexpr int32_t DefaultColors[5] = {0, 8388608, 32896, 255, 65280};
-inline constexpr int16_t DefaultCellSize = 32;
-inline constexpr int16_t DefaultDifficulty = 10;
 inline constexpr int16_t SmallestStoredCellSize = 4;
 
 struct TSettings {

@@ -4,7 +4,6 @@
 #include "settings.h"
 
 #include <QPainter>
-#include <algorithm>
 
 namespace qim {
 
@@ -27,24 +26,11 @@ void DrawCell(QImage& Offscreen, const TPuzzle& P, const int32_t (&Colors)[5], i
 {
     if (!InsideGrid(X, Y) || Offscreen.isNull())
         return;
-    struct TLook {
-        int Pen;    // index into Colors, Black for black
-        int Square; // index into Colors
-        bool Disc;
-    };
-    constexpr int Black = 0;
-    static constexpr TLook Looks[5] = {
-        {ColorBackGround, ColorBackGround, false}, // outside: one flat background area
-        {Black, ColorBoard, false},                // hole
-        {Black, ColorBoard, true},                 // chip
-        {Black, ColorTarget, true},                // marked chip
-        {Black, ColorTarget, false},               // marked hole
-    };
     const int Code = P.Board[X][Y];
     if (Code < CellOutside || Code > CellMarkedHole)
         return;
-    const TLook& Look = Looks[Code];
-    const QColor Pen = Look.Pen == Black ? QColor(Qt::black) : ColorOf(Colors[Look.Pen]);
+    const TCellLook& Look = CellLooks[Code];
+    const QColor Pen = Look.Pen == LookBlack ? QColor(Qt::black) : ColorOf(Colors[Look.Pen]);
     const QRect Square = CellRect(X, Y, CellSize);
 
     QPainter Painter(&Offscreen);
@@ -57,13 +43,8 @@ void DrawCell(QImage& Offscreen, const TPuzzle& P, const int32_t (&Colors)[5], i
     if (!Look.Disc)
         return;
     const QColor Chip = ColorOf(Colors[ColorChip]);
-    // From 16 pixels up the disc's box runs from 4 pixels inside the left and top edges to 3 inside the
-    // right and bottom: CellSize - 7 across. Below 16 that inset would leave too little of the disc (none
-    // at all at 8), so the disc shrinks with the cell instead: (CellSize + 2) / 2 across, the same 9 at
-    // 16, never growing as the cell shrinks, and always one pixel of the square's colour between it and
-    // the cell's outline; the odd pixel of the spare room goes left and above, as at the larger sizes.
-    const int Across = CellSize >= 16 ? CellSize - 7 : std::min((CellSize + 2) / 2, CellSize - 4);
-    if (Across >= 4) {
+    const int Across = ChipDiscAcross(CellSize);
+    if (Across >= SmallestChipDisc) {
         QPen Outline(Qt::black);
         if (Offscreen.devicePixelRatio() == 1.0)
             Outline.setWidth(0); // cosmetic: exactly one pixel
@@ -71,7 +52,7 @@ void DrawCell(QImage& Offscreen, const TPuzzle& P, const int32_t (&Colors)[5], i
             Outline.setWidthF(1.0);
         Painter.setPen(Outline);
         Painter.setBrush(Chip);
-        const int Inset = CellSize >= 16 ? 4 : (CellSize - Across + 1) / 2;
+        const int Inset = ChipDiscInset(CellSize);
         Painter.drawEllipse(QRect(Square.left() + Inset, Square.top() + Inset, Across - 1, Across - 1));
         return;
     }

@@ -104,7 +104,18 @@ private:
         uint64_t Data; // check (32 bits), work (16: how many bits the count of positions searched to prove
                        // it needs), generation (16; 0: never written)
     };
-    // Each word read and written whole, whatever other threads do meanwhile.
+    // Each word read and written whole, whatever other threads do meanwhile. A WebAssembly build without
+    // threads has one searcher, and its standard library (emscripten 3.1.6) no std::atomic_ref.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static uint64_t Load(const uint64_t& Word)
+    {
+        return Word;
+    }
+    static void Store(uint64_t& Word, uint64_t Value)
+    {
+        Word = Value;
+    }
+#else
     static uint64_t Load(const uint64_t& Word)
     {
         return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(Word)).load(std::memory_order_relaxed);
@@ -113,12 +124,22 @@ private:
     {
         std::atomic_ref<uint64_t>(Word).store(Value, std::memory_order_relaxed);
     }
+#endif
     struct TFree {
         void operator()(TEntry* Entries) const { std::free(Entries); }
     };
-    static uint32_t CheckOf(uint64_t Data) { return static_cast<uint32_t>(Data >> 32); }
-    static uint16_t WorkOf(uint64_t Data) { return static_cast<uint16_t>(Data >> 16); }
-    static uint16_t GenerationOf(uint64_t Data) { return static_cast<uint16_t>(Data); }
+    static uint32_t CheckOf(uint64_t Data)
+    {
+        return static_cast<uint32_t>(Data >> 32);
+    }
+    static uint16_t WorkOf(uint64_t Data)
+    {
+        return static_cast<uint16_t>(Data >> 16);
+    }
+    static uint16_t GenerationOf(uint64_t Data)
+    {
+        return static_cast<uint16_t>(Data);
+    }
 
     static constexpr std::size_t Ways = 4;
     std::unique_ptr<TEntry[], TFree> Table;

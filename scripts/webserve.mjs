@@ -1,0 +1,34 @@
+// Serves a folder of static files on 127.0.0.1, for the web page: node webserve.mjs FOLDER PORT.
+// Prints the page's address on a line of its own once it listens; runs until stopped.
+import { createServer } from 'node:http';
+import { readFile, stat } from 'node:fs/promises';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+
+const Root = resolve(process.argv[2] || '.');
+const Port = Number(process.argv[3] || 8080);
+const Types = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json', '.json': 'application/json', '.cursor': 'text/plain; charset=utf-8',
+};
+
+const Server = createServer(async (Request, Response) => {
+  try {
+    const Path = decodeURIComponent(new URL(Request.url, 'http://localhost').pathname);
+    let File = normalize(join(Root, Path));
+    if (File !== Root && !File.startsWith(Root + sep)) {
+      Response.writeHead(403).end();
+      return;
+    }
+    if ((await stat(File)).isDirectory())
+      File = join(File, 'index.html');
+    const Body = await readFile(File);
+    Response.writeHead(200, { 'Content-Type': Types[extname(File)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    Response.end(Request.method === 'HEAD' ? undefined : Body);
+  } catch {
+    Response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found');
+  }
+});
+Server.listen(Port, '127.0.0.1', () => {
+  console.log(`http://127.0.0.1:${Server.address().port}/`);
+});

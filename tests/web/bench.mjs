@@ -1,0 +1,99 @@
+// The web page's figures in headless Chromium: navigation to a playable puzzle, a new puzzle of the
+// largest area, the longest main-thread task while a large puzzle is drawn and while the hint thinks,
+// and the site's size. Run by bench.sh, which builds the site and installs puppeteer-core.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const Site = process.env.QIM_SITE;
+const Scratch = mkdtempSync(join(tmpdir(), 'qim-bench-'));
+const Median = List => [...List].sort((A, B) => A - B)[Math.floor(List.length / 2)];
+
+const Server = spawn(process.execPath, [new URL('webserve.mjs', import.meta.url).pathname, Site, '0']);
+const Origin = await new Promise(Resolve => Server.stdout.on('data', Chunk => {
+  const Line = /http:\/\/127\.0\.0\.1:\d+/.exec(String(Chunk));
+  if (Line)
+    Resolve(Line[0]);
+}));
+const Browser = await puppeteer.launch({
+  executablePath: process.env.QIM_CHROMIUM || '/usr/bin/chromium', headless: true,
+  userDataDir: mkdtempSync(join(Scratch, 'profile-')),
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+});
+
+async function Page(Viewport) {
+  const P = await Browser.newPage();
+  await P.setViewport(Viewport);
+  // Long tasks are watched from before the page's own script runs.
+  await P.evaluateOnNewDocument(() => {
+    window.LongTasks = [];
+    new PerformanceObserver(L => window.LongTasks.push(...L.getEntries().map(E => E.duration)))
+      .observe({ type: 'longtask', buffered: true });
+  });
+  return P;
+}
+
+// Navigation to a playable puzzle at the default difficulty: the first visit, then visits from the cache.
+const Loads = [];
+for (let I = 0; I < 7; ++I) {
+  const P = await Page({ width: 1024, height: 768 });
+  await P.goto(`${Origin}/?offline=no`);
+  await P.waitForSelector('html[data-ready]');
+  Loads.push(await P.evaluate(() => performance.getEntriesByName('qim-playable')[0].startTime));
+  await P.close();
+}
+console.log(`navigation to a playable puzzle: first ${Loads[0].toFixed(0)} ms, median of the next ${Loads.length - 1} ${Median(Loads.slice(1)).toFixed(0)} ms`);
+
+// The largest area and difficulty: the viewport big enough for 63 x 48, the difficulty stored at its cap.
+const Large = await Page({ width: 1600, height: 1200 });
+await Large.goto(`${Origin}/?offline=no`);
+await Large.evaluate(() => localStorage.setItem('qim.settings', JSON.stringify({ Difficulty: 504, CellSize: 20 })));
+await Large.reload();
+await Large.waitForSelector('html[data-ready]');
+const Shown = await Large.evaluate(() => ({ Title: document.title, Cells: document.querySelectorAll('[role=gridcell]').length, Long: window.LongTasks }));
+console.log(`largest puzzle on load: ${Shown.Title}, ${Shown.Cells} cells; main-thread tasks over 50 ms: ${JSON.stringify(Shown.Long.map(Math.round))}`);
+
+// A new puzzle of the largest area in the page's own WebAssembly, as bench_generator times the native one.
+const Generation = await Large.evaluate(async () => {
+  const { default: createQim } = await import('./qim.js');
+  const Core = await createQim();
+  const Times = [];
+  for (let Seed = 1; Seed <= 40; ++Seed) {
+    Core._qim_seed(Seed, 0);
+    const Start = performance.now();
+    Core._qim_generate(63, 48, 504);
+    Times.push(performance.now() - Start);
+  }
+  Times.sort((A, B) => A - B);
+  return { Median: Times[20], Moves: Core._qim_solution_length() };
+});
+console.log(`new puzzle, 63 x 48, 504 blocks, in the page: median ${Generation.Median.toFixed(1)} ms (${Generation.Moves} moves in the last)`);
+
+// New puzzles from the menu and the hint thinking on the large board: the main thread's tasks.
+await Large.evaluate(() => { window.LongTasks.length = 0; });
+for (let I = 0; I < 3; ++I) {
+  await Large.click('#Game1');
+  await Large.click('#New1');
+  await Large.waitForSelector('dialog[open]');
+  await Large.click('dialog[open] .buttons button');
+}
+const Drawn = await Large.evaluate(() => window.LongTasks.splice(0));
+console.log(`three new largest puzzles from the menu: main-thread tasks over 50 ms: ${JSON.stringify(Drawn.map(Math.round))}`);
+await Large.keyboard.press('h');
+const HintStart = Date.now();
+await Large.waitForFunction(() => /^Hint/.test(document.getElementById('news').textContent) || document.querySelector('dialog[open]'), { timeout: 5000 });
+const HintTime = Date.now() - HintStart;
+const Thinking = await Large.evaluate(() => window.LongTasks.splice(0));
+console.log(`hint on the largest puzzle: answered after ${HintTime} ms; main-thread tasks over 50 ms: ${JSON.stringify(Thinking.map(Math.round))}`);
+
+let Bytes = 0;
+for (const Name of readdirSync(Site))
+  Bytes += statSync(join(Site, Name)).size;
+console.log(`the whole site: ${Bytes} bytes (${(Bytes / 1024).toFixed(0)} KB) in ${readdirSync(Site).length} files`);
+
+await Browser.close();
+Server.kill();
+rmSync(Scratch, { recursive: true, force: true });

@@ -1,0 +1,427 @@
+// The web page played in headless Chromium as a player would: pointer, keys, menus, boxes, files; the
+// native core's own answers (webcheck) beside it. Run by run.sh, which builds the site and installs
+// puppeteer-core; QIM_SITE, QIM_WEBCHECK and QIM_CHROMIUM say where things are.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const Site = process.env.QIM_SITE;
+const WebCheck = process.env.QIM_WEBCHECK;
+const Chromium = process.env.QIM_CHROMIUM || '/usr/bin/chromium';
+const Viewport = { width: 1024, height: 768 };
+const Scratch = mkdtempSync(join(tmpdir(), 'qim-web-'));
+
+let Server;
+let Origin;
+let Browser;
+const Problems = []; // console errors and page errors, from every page
+
+// The puzzle file's words: width, height, cells row by row, the solution and the moves made.
+function ReadPuzzle(Bytes) {
+  const Words = [];
+  for (let I = 0; I + 1 < Bytes.length; I += 2)
+    Words.push(Bytes.readInt16LE(I));
+  let At = 0;
+  const Width = Words[At++];
+  const Height = Words[At++];
+  const Cells = Words.slice(At, At + Width * Height);
+  At += Width * Height;
+  const Moves = () => {
+    const Count = Words[At++];
+    const List = [];
+    for (let I = 0; I < Count; ++I, At += 2)
+      List.push({ From: { X: Words[At] >> 8, Y: Words[At] & 255 }, To: { X: Words[At + 1] >> 8, Y: Words[At + 1] & 255 } });
+    return List;
+  };
+  const Solution = Moves();
+  const History = Moves();
+  return { Width, Height, Cells, Solution, History };
+}
+
+async function OpenPage(Query = '', UserDataPage = null) {
+  const Page = UserDataPage || await Browser.newPage();
+  if (!UserDataPage) {
+    Page.on('console', M => {
+      if (M.type() === 'error')
+        Problems.push(`console: ${M.text()}`);
+    });
+    Page.on('pageerror', E => Problems.push(`page: ${E.message}`));
+    await Page.setViewport(Viewport);
+  }
+  await Page.goto(`${Origin}/${Query}`);
+  await Page.waitForSelector('html[data-ready]');
+  return Page;
+}
+
+async function Menu(Page, ...Path) {
+  for (const Id of Path)
+    await Page.click(`#${Id}`);
+}
+
+// The next download of the page, as bytes.
+async function Download(Page, Act) {
+  const Folder = mkdtempSync(join(Scratch, 'download-'));
+  const Session = await Page.createCDPSession();
+  await Session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: Folder, eventsEnabled: true });
+  const Done = new Promise(Resolve => {
+    Session.on('Browser.downloadProgress', E => {
+      if (E.state === 'completed')
+        Resolve();
+    });
+  });
+  await Act();
+  await Done;
+  const [Name] = readdirSync(Folder);
+  return { Name, Bytes: readFileSync(join(Folder, Name)) };
+}
+
+async function Saved(Page) {
+  return Download(Page, () => Menu(Page, 'Game1', 'Save1'));
+}
+
+const CellSelector = (X, Y) => `[role="gridcell"][aria-label="column ${X}, row ${Y}"]`;
+
+async function CellState(Page, X, Y) {
+  return Page.$eval(CellSelector(X, Y), E => E.getAttribute('aria-description'));
+}
+
+async function ClickCell(Page, X, Y, Button = 'left') {
+  const Box = await (await Page.$(CellSelector(X, Y))).boundingBox();
+  await Page.mouse.click(Box.x + Box.width / 2, Box.y + Box.height / 2, { button: Button });
+}
+
+async function Progress(Page) {
+  const Match = /\((\d+)\/(\d+)\)/.exec(await Page.title());
+  return Match ? [Number(Match[1]), Number(Match[2])] : null;
+}
+
+async function DialogText(Page) {
+  await Page.waitForSelector('dialog[open]');
+  return Page.$eval('dialog[open]', D => ({
+    Role: D.getAttribute('role'),
+    Title: D.querySelector('h2').textContent,
+    Text: D.querySelector('.text')?.textContent ?? '',
+    Buttons: [...D.querySelectorAll('.buttons button')].map(B => B.textContent),
+  }));
+}
+
+async function Answer(Page, Button) {
+  const Buttons = await Page.$$('dialog[open] .buttons button');
+  for (const B of Buttons)
+    if (await B.evaluate(E => E.textContent) === Button) {
+      await B.click();
+      return;
+    }
+  throw new Error(`no button ${Button}`);
+}
+
+const News = Page => Page.$eval('#news', E => E.textContent);
+
+function Native(...Arguments) {
+  return execFileSync(WebCheck, Arguments.map(String), { encoding: 'utf8' });
+}
+
+before(async () => {
+  Server = spawn(process.execPath, [new URL('webserve.mjs', import.meta.url).pathname, Site, '0']);
+  Origin = await new Promise((Resolve, Reject) => {
+    Server.stdout.on('data', Chunk => {
+      const Line = /http:\/\/127\.0\.0\.1:\d+/.exec(String(Chunk));
+      if (Line)
+        Resolve(Line[0]);
+    });
+    Server.on('exit', Code => Reject(new Error(`server ended with ${Code}`)));
+  });
+  Browser = await puppeteer.launch({
+    executablePath: Chromium,
+    headless: true,
+    userDataDir: mkdtempSync(join(Scratch, 'profile-')),
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await Browser?.close();
+  Server?.kill();
+  rmSync(Scratch, { recursive: true, force: true });
+});
+
+describe('the web page', () => {
+  test('makes the same puzzle from the same seed as the native core, and saves the bytes the desktop writes', async () => {
+    for (const Seed of [1, 20261216, 9007199254740993n]) {
+      const Page = await OpenPage(`?seed=${Seed}`);
+      const Page_ = await Saved(Page);
+      const NativeFile = join(Scratch, `native-${Seed}.QIM`);
+      Native('generate', Seed, Viewport.width, Viewport.height, 10, NativeFile);
+      assert.ok(Page_.Name.endsWith('.QIM'), Page_.Name);
+      assert.deepEqual(Page_.Bytes, readFileSync(NativeFile), `seed ${Seed}`);
+      await Page.close();
+    }
+  });
+
+  test('a puzzle solved by pointer clicks along its solution ends with the question', async () => {
+    const Page = await OpenPage('?seed=7');
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    for (const [I, Move] of Puzzle.Solution.entries()) {
+      await ClickCell(Page, Move.From.X, Move.From.Y);
+      assert.equal(await CellState(Page, Move.From.X, Move.From.Y), 'picked chip');
+      assert.equal(await CellState(Page, Move.To.X, Move.To.Y), 'landing cell');
+      await ClickCell(Page, Move.To.X, Move.To.Y);
+      if (I + 1 < Puzzle.Solution.length)
+        assert.deepEqual(await Progress(Page), [I + 1, Puzzle.Solution.length]);
+    }
+    const Box = await DialogText(Page);
+    assert.deepEqual(Box, { Role: 'alertdialog', Title: 'Confirm', Text: 'Very Good !\nSave this problem ?', Buttons: ['Yes', 'No'] });
+    assert.deepEqual(await Progress(Page), [Puzzle.Solution.length, Puzzle.Solution.length]);
+    await Answer(Page, 'No');
+    assert.deepEqual(await Progress(Page), [0, (await Progress(Page))[1]]);
+    assert.match(await News(Page), /^New puzzle: \d+ columns, \d+ rows\. 0 of \d+ jumps\.$/);
+    await Page.close();
+  });
+
+  test('a right click puts a picked chip down, and with none picked takes the last jump back', async () => {
+    const Page = await OpenPage('?seed=11');
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    const [First] = Puzzle.Solution;
+    const Middle = { X: (First.From.X + First.To.X) / 2, Y: (First.From.Y + First.To.Y) / 2 };
+    await ClickCell(Page, First.From.X, First.From.Y);
+    await ClickCell(Page, First.To.X, First.To.Y, 'right');
+    assert.equal(await CellState(Page, First.From.X, First.From.Y), 'chip');
+    assert.match(await News(Page), /^Chip put down\. 0 of \d+ jumps\.$/);
+    await ClickCell(Page, First.From.X, First.From.Y);
+    await ClickCell(Page, First.To.X, First.To.Y);
+    assert.deepEqual(await Progress(Page), [1, Puzzle.Solution.length]);
+    assert.deepEqual([await CellState(Page, First.From.X, First.From.Y), await CellState(Page, Middle.X, Middle.Y),
+      await CellState(Page, First.To.X, First.To.Y)], ['hole', 'hole', 'chip']);
+    await ClickCell(Page, 1, 1, 'right');
+    assert.deepEqual(await Progress(Page), [0, Puzzle.Solution.length]);
+    assert.deepEqual([await CellState(Page, First.From.X, First.From.Y), await CellState(Page, Middle.X, Middle.Y),
+      await CellState(Page, First.To.X, First.To.Y)], ['chip', 'chip', 'hole']);
+    assert.match(await News(Page), /^Jump taken back, from column \d+, row \d+ over .* to .*\. 0 of \d+ jumps\.$/);
+    await Page.close();
+  });
+
+  test('keys move the cursor and play, take back and redo, and the hint picks the next jump within a second', async () => {
+    const Page = await OpenPage('?seed=5');
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    const Total = Puzzle.Solution.length;
+    // The arrows: the cursor starts on the first chip in reading order and stays inside the board.
+    await Page.keyboard.press('ArrowLeft');
+    const Start = await Page.$eval('#board', B => B.getAttribute('aria-activedescendant'));
+    const FirstChip = Puzzle.Cells.findIndex(Code => Code === 2);
+    assert.equal(Start, `c${(FirstChip % Puzzle.Width) + 1}_${Math.floor(FirstChip / Puzzle.Width) + 1}`);
+    for (let I = 0; I < Puzzle.Height + 2; ++I)
+      await Page.keyboard.press('ArrowUp');
+    assert.match(await Page.$eval('#board', B => B.getAttribute('aria-activedescendant')), /_1$/);
+    await Page.keyboard.press('h');
+    await Page.waitForFunction(() => document.querySelector('[aria-description="picked chip"]'), { timeout: 2000 });
+    assert.match(await News(Page), /^Hint: jump from column \d+, row \d+ over column \d+, row \d+ to column \d+, row \d+\. 0 of \d+ jumps\.$/);
+    const Cursor = await Page.$eval('#board', B => B.getAttribute('aria-activedescendant'));
+    assert.equal(await Page.$eval(`#${Cursor}`, C => C.getAttribute('aria-description')), 'landing cell');
+    // Escape puts the chip down and takes nothing back; H picks it again.
+    await Page.keyboard.press('Escape');
+    assert.equal(await Page.$('[aria-description="picked chip"]'), null);
+    assert.deepEqual(await Progress(Page), [0, Total]);
+    await Page.keyboard.press('h');
+    await Page.waitForFunction(() => document.querySelector('[aria-description="picked chip"]'), { timeout: 2000 });
+    await Page.keyboard.press('Space');
+    assert.deepEqual(await Progress(Page), [1, Total]);
+    await Page.keyboard.press('Escape');
+    assert.deepEqual(await Progress(Page), [1, Total]);
+    assert.match(await News(Page), /^Jump from .*\. 1 of \d+ jumps\.$/);
+    await Page.keyboard.press('Backspace');
+    assert.deepEqual(await Progress(Page), [0, Total]);
+    await Page.keyboard.down('Control');
+    await Page.keyboard.press('y');
+    await Page.keyboard.up('Control');
+    assert.deepEqual(await Progress(Page), [1, Total]);
+    await Page.keyboard.down('Control');
+    await Page.keyboard.press('z');
+    await Page.keyboard.up('Control');
+    assert.deepEqual(await Progress(Page), [0, Total]);
+    await Page.close();
+  });
+
+  test('a jump into a dead end brings the box whose "Take back 1" takes it back; the menu takes back and redoes', async () => {
+    // One row: . o o . o . ; the solution jumps 2 -> 4 and 5 -> 3, while 3 -> 1 leaves two chips apart.
+    const Words = [6, 1, 1, 2, 2, 1, 2, 1, 2, 2 * 256 + 1, 4 * 256 + 1, 5 * 256 + 1, 3 * 256 + 1, 0];
+    const Bytes = Buffer.alloc(Words.length * 2);
+    Words.forEach((W, I) => Bytes.writeInt16LE(W, I * 2));
+    const Path = join(Scratch, 'deadend.QIM');
+    writeFileSync(Path, Bytes);
+    const Page = await OpenPage('?seed=3');
+    await (await Page.$('#OpenDialog1')).uploadFile(Path);
+    await Page.waitForFunction(() => /^Puzzle opened/.test(document.getElementById('news').textContent));
+    await ClickCell(Page, 3, 1);
+    await ClickCell(Page, 1, 1);
+    assert.deepEqual(await DialogText(Page), {
+      Role: 'alertdialog', Title: 'QIM', Buttons: ['Take back 1', 'OK'],
+      Text: 'No jump left.\nTake back 1 move to reach the nearest position that can still be won.',
+    });
+    await Answer(Page, 'Take back 1');
+    assert.deepEqual(await Progress(Page), [0, 2]);
+    assert.equal(await News(Page), '1 move taken back. 0 of 2 jumps.');
+    await Menu(Page, 'Game1', 'Redo1');
+    assert.deepEqual(await Progress(Page), [1, 2]);
+    await DialogText(Page);
+    await Answer(Page, 'OK');
+    await Menu(Page, 'Game1', 'TakeBack1');
+    assert.deepEqual(await Progress(Page), [0, 2]);
+    await Menu(Page, 'Game1', 'Hint1');
+    await Page.waitForFunction(() => /^Hint: jump from column 2, row 1 over column 3, row 1 to column 4, row 1\. 0 of 2 jumps\.$/.test(document.getElementById('news').textContent));
+    assert.equal(await CellState(Page, 5, 1), 'chip');
+    await Page.close();
+  });
+
+  test('a desktop-written file opens, and what the page saves the desktop reads back to the same bytes', async () => {
+    const File_ = join(Scratch, 'desktop.QIM');
+    Native('generate', 99, 260, 240, 6, File_);
+    const Page = await OpenPage('?seed=3');
+    await (await Page.$('#OpenDialog1')).uploadFile(File_);
+    await Page.waitForFunction(() => /^Puzzle opened/.test(document.getElementById('news').textContent));
+    const Desktop = ReadPuzzle(readFileSync(File_));
+    assert.match(await News(Page), new RegExp(`^Puzzle opened: ${Desktop.Width} columns, ${Desktop.Height} rows\\. 0 of ${Desktop.Solution.length} jumps\\.$`));
+    assert.equal((await Page.$$('[role="gridcell"]')).length, Desktop.Width * Desktop.Height);
+    const Unchanged = await Saved(Page);
+    assert.equal(Unchanged.Name, 'desktop.QIM');
+    assert.deepEqual(Unchanged.Bytes, readFileSync(File_));
+    for (const Move of Desktop.Solution.slice(0, 2)) {
+      await ClickCell(Page, Move.From.X, Move.From.Y);
+      await ClickCell(Page, Move.To.X, Move.To.Y);
+    }
+    const Played = await Saved(Page);
+    const PageFile = join(Scratch, 'page.QIM');
+    const Again = join(Scratch, 'again.QIM');
+    writeFileSync(PageFile, Played.Bytes);
+    assert.match(Native('resave', PageFile, Again), new RegExp(`2 of ${Desktop.Solution.length} moves`));
+    assert.deepEqual(readFileSync(Again), Played.Bytes);
+    assert.equal(ReadPuzzle(Played.Bytes).History.length, 2);
+    await Page.close();
+  });
+
+  test('a bad file is refused with the desktop\'s message and the puzzle in play stays', async () => {
+    const Page = await OpenPage('?seed=3');
+    const Before = await Progress(Page);
+    const Cases = [
+      { Name: 'short.QIM', Bytes: Buffer.from([5, 0, 5]), Text: 'Cannot open the puzzle file "short.QIM": read beyond the end of the file.' },
+      { Name: 'wide.QIM', Bytes: Buffer.from([100, 0, 5, 0]), Text: 'Cannot open the puzzle file "wide.QIM": not a valid puzzle file: the board is 100 columns wide, where 1 to 64 are possible.' },
+    ];
+    for (const Case of Cases) {
+      const Path = join(Scratch, Case.Name);
+      writeFileSync(Path, Case.Bytes);
+      await (await Page.$('#OpenDialog1')).uploadFile(Path);
+      assert.deepEqual(await DialogText(Page), { Role: 'alertdialog', Title: 'Error', Text: Case.Text, Buttons: ['OK'] });
+      await Answer(Page, 'OK');
+      assert.deepEqual(await Progress(Page), Before);
+    }
+    await Page.close();
+  });
+
+  test('settings stay across a reload: cell size, colours and difficulty', async () => {
+    const Page = await OpenPage('?seed=8');
+    const Width = () => Page.$eval(CellSelector(1, 1), C => C.getBoundingClientRect().width);
+    assert.equal(await Width(), 32);
+    await Menu(Page, 'Option1', 'Size1', 'Smaller1');
+    assert.equal(await Width(), 28);
+    await Menu(Page, 'Game1', 'New1');
+    assert.equal((await DialogText(Page)).Title, 'QIM for Win Size Setting');
+    await Page.$eval('dialog[open] input[type="range"]', S => {
+      S.value = '5';
+      S.dispatchEvent(new Event('input'));
+    });
+    assert.equal(await Page.$eval('dialog[open] .label', L => L.textContent), 'Difficulty : 5');
+    await Answer(Page, 'Cancel');
+    await Menu(Page, 'Option1', 'Color1', 'Chip1');
+    await Page.$eval('dialog[open] input[type="color"]', I => { I.value = '#00ff00'; });
+    await Answer(Page, 'OK');
+    await OpenPage('?seed=8', Page);
+    assert.equal(await Width(), 28);
+    const Stored = await Page.evaluate(() => JSON.parse(localStorage.getItem('qim.settings')));
+    assert.equal(Stored.Colors[3], 0x00FF00);
+    await Menu(Page, 'Game1', 'New1');
+    assert.equal(await Page.$eval('dialog[open] .label', L => L.textContent), 'Difficulty : 5');
+    await Answer(Page, 'Cancel');
+    await Menu(Page, 'Option1', 'Color1', 'Initialize1');
+    await Page.close();
+  });
+
+  test('Help shows the help text and the about box; F1 and Ctrl+S are the menu items\' shortcuts', async () => {
+    const Page = await OpenPage('?seed=6');
+    await Menu(Page, 'Help1', 'About1');
+    assert.deepEqual(await DialogText(Page), {
+      Role: 'alertdialog', Title: 'About QIM', Buttons: ['OK'],
+      Text: 'QIM for Windows95  Version 1.0\nWritten by the author of QIM, for everyone who likes a good jump puzzle.',
+    });
+    await Answer(Page, 'OK');
+    await Page.bringToFront();
+    await Page.focus('#board');
+    await Page.keyboard.press('F1');
+    await Page.waitForSelector('dialog[open] iframe');
+    const Frame = await (await Page.$('dialog[open] iframe')).contentFrame();
+    await Frame.waitForSelector('h1');
+    assert.equal(await Frame.$eval('h1', H => H.textContent), 'How to play QIM for Windows95');
+    await Answer(Page, 'OK');
+    const Keyed = await Download(Page, async () => {
+      await Page.keyboard.down('Control');
+      await Page.keyboard.press('s');
+      await Page.keyboard.up('Control');
+    });
+    assert.deepEqual(Keyed.Bytes, (await Saved(Page)).Bytes);
+    await Page.close();
+  });
+
+  test('after its first visit the page plays offline', async () => {
+    const Page = await OpenPage('?seed=9');
+    await Page.evaluate(() => navigator.serviceWorker.ready);
+    await Page.reload();
+    await Page.waitForSelector('html[data-ready]');
+    await Page.evaluate(() => navigator.serviceWorker.controller !== null || new Promise(Resolve => navigator.serviceWorker.addEventListener('controllerchange', Resolve)));
+    await Page.setOfflineMode(true);
+    await Page.reload();
+    await Page.waitForSelector('html[data-ready]');
+    assert.match(await Page.title(), /^QIM for Windows95 \(0\/\d+\)$/);
+    const Cells = await Page.$$eval('[role="gridcell"]', L => L.length);
+    assert.ok(Cells > 0);
+    await Page.setOfflineMode(false);
+    await Page.close();
+  });
+
+  test('the accessibility tree holds the board as a grid of named cells with their states', async () => {
+    const Page = await OpenPage('?seed=4');
+    const Session = await Page.createCDPSession();
+    const { nodes: Nodes } = await Session.send('Accessibility.getFullAXTree');
+    const Roles = Nodes.map(N => N.role?.value);
+    assert.ok(Roles.includes('grid'));
+    const Cells = Nodes.filter(N => N.role?.value === 'gridcell');
+    const Count = await Page.$$eval('[role="gridcell"]', L => L.length);
+    assert.equal(Cells.length, Count);
+    const States = new Set(['outside', 'hole', 'chip', 'picked chip', 'chip that can be jumped', 'landing cell']);
+    for (const Cell of Cells) {
+      assert.match(Cell.name.value, /^column \d+, row \d+$/);
+      assert.ok(States.has(Cell.description?.value), JSON.stringify(Cell.description));
+    }
+    assert.ok(Nodes.some(N => N.role?.value === 'menuitem' && N.name?.value === 'Game'));
+    await Page.close();
+  });
+
+  test('the answer plays the rest of the solution until a click stops it', async () => {
+    const Page = await OpenPage('?seed=12');
+    await Menu(Page, 'Game1', 'Answer1', 'Slow1');
+    assert.equal(await Page.title(), 'Answer Mode (Click to Exit)');
+    // A click stops the answer once the move being shown is complete.
+    await ClickCell(Page, 1, 1);
+    await Page.waitForFunction(() => /^The answer showed /.test(document.getElementById('news').textContent));
+    const [Made, Total] = await Progress(Page);
+    assert.equal(Made, 1);
+    assert.equal(await News(Page), `The answer showed 1 jump. 1 of ${Total} jumps.`);
+    await Page.close();
+  });
+
+  test('no console errors on any page', () => {
+    assert.deepEqual(Problems, []);
+  });
+});

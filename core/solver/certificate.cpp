@@ -27,8 +27,9 @@ namespace qim::solver {
 
 namespace {
 
-// How far below 0 a weight may go, against the least weight of a final cell, 1.
-constexpr double Floor = 4;
+// How far below 0 a weight may go, against the least weight of a final cell, 1. On small generated
+// boards 64 proves a twentieth more positions lost than 4 did.
+constexpr double Floor = 64;
 
 struct TTriple {
     int A, B, C; // the cells of a jump by their numbers: from A over B onto C

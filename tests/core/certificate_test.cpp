@@ -119,8 +119,8 @@ TEST(PagodaCertificate, ShowsLostOnlyWhatIsLostAndMoreThanTheCheapProofs)
             }
         }
     EXPECT_GT(Positions, 1000);
-    EXPECT_GT(BeyondCheap, 8);
-    EXPECT_GT(Certified, BeyondCheap);
+    EXPECT_GT(BeyondCheap, 150);
+    EXPECT_GT(Certified, BeyondCheap + 150);
 }
 
 } // namespace

@@ -20,6 +20,9 @@ void PrepareFileDialog(QFileDialog& Dialog, const TFileDialogSpec& Spec, bool Sa
 class TQtPlatform final : public TPlatform {
 public:
     QString ProgramFolder() override;
+    bool FolderWritable(const QString& Folder) override;
+    QString DocumentsFolder() override;
+    QString HomeFolder() override;
     uint64_t TimeOfDaySeed() override;
     QSize ScreenSize() override;
     bool AskYesNo(QWidget* Parent, const QString& Text) override;

@@ -19,7 +19,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <forward_list>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -59,24 +59,24 @@ bool SameName(std::string_view A, std::string_view B)
     return true;
 }
 
-// The text's lines, each looked at once: a section header with its name, a key line with its name and
-// value, or another line. A line is a view of the text it was read from, or of a line of our own kept in
-// Owned, so that reading and rewriting a file cost no copy of every line.
+// The text's lines, each sorted once into a section header, a key line or another line. A line is a view
+// of the text it was read from, which must outlive the object, or of a line of our own kept in Owned: a
+// settings file's text is read and rewritten without a copy of each of its lines, and without memory
+// beyond a small record per line.
 class TIniText {
 public:
-    explicit TIniText(const std::string& Text) : Source(Text)
+    explicit TIniText(std::string_view Text)
     {
-        Lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
-        const std::string_view All = Source;
-        for (std::size_t Start = 0; Start < All.size();) {
-            const auto End = All.find('\n', Start);
-            const auto Next = End == std::string_view::npos ? All.size() : End + 1;
-            Lines.push_back(Classify(All.substr(Start, Next - Start), Start == 0));
+        // Room for the lines a rewrite adds: the two section headers and the keys.
+        Lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 10);
+        for (std::size_t Start = 0; Start < Text.size();) {
+            const auto End = Text.find('\n', Start);
+            const auto Next = End == std::string_view::npos ? Text.size() : End + 1;
+            Lines.push_back(Classify(Text.substr(Start, Next - Start), Start == 0));
             Start = Next;
         }
         NewLine = !Lines.empty() && Lines[0].Text.ends_with("\r\n") ? "\r\n" : "\n";
     }
-    // The lines view the object's own copy of the text.
     TIniText(const TIniText&) = delete;
     TIniText& operator=(const TIniText&) = delete;
 
@@ -96,7 +96,7 @@ public:
     std::string Value(std::string_view Section, std::string_view Key) const
     {
         const int Line = FindKey(Section, Key);
-        return Line < 0 ? std::string() : std::string(Lines[Line].Value);
+        return Line < 0 ? std::string() : std::string(Split(Line).second);
     }
 
     void SetValue(std::string_view Section, std::string_view Key, const std::string& Value)
@@ -123,13 +123,12 @@ private:
     enum class TKind { Other, Section, Key };
     struct TLine {
         std::string_view Text; // with its own ending
-        TKind Kind = TKind::Other;
-        std::string_view Name, Value; // the section's name, or the key's name and value
+        TKind Kind;
+        bool First; // the file's first line, which may start with a byte order mark
     };
 
-    std::string Source;
-    std::deque<std::string> Owned; // our own lines; a deque keeps them in place as it grows
-    std::vector<TLine> Lines;      // the last may have no ending
+    std::forward_list<std::string> Owned; // our own lines; a list keeps each in its place
+    std::vector<TLine> Lines;             // the last may have no ending
     std::string NewLine;
 
     // The line's ending as the reader counts it: "\r\n", "\n", a lone "\r" on a last line, or none.
@@ -141,41 +140,49 @@ private:
         return {};
     }
 
+    // The line without its ending and the spaces around, and without a byte order mark on the first line.
+    static std::string_view Content(std::string_view Text, bool First)
+    {
+        if (First && Text.starts_with("\xEF\xBB\xBF"))
+            Text.remove_prefix(3);
+        Text.remove_suffix(Ending(Text).size());
+        return Trim(Text);
+    }
+
     static TLine Classify(std::string_view Text, bool First)
     {
-        TLine Line{Text, TKind::Other, {}, {}};
-        // The line without its ending, and without a byte order mark on the first line.
-        std::string_view Content = Text;
-        if (First && Content.starts_with("\xEF\xBB\xBF"))
-            Content.remove_prefix(3);
-        if (Content.ends_with('\n'))
-            Content.remove_suffix(1);
-        if (Content.ends_with('\r'))
-            Content.remove_suffix(1);
-        Content = Trim(Content);
-        if (const auto Close = Content.find(']');
-            Content.starts_with('[') && Close != std::string_view::npos) {
-            Line.Kind = TKind::Section;
-            Line.Name = Trim(Content.substr(1, Close - 1));
-        } else if (const auto Equals = Content.find('=');
-                   !Content.starts_with(';') && Equals != std::string_view::npos) {
-            Line.Kind = TKind::Key;
-            Line.Name = Trim(Content.substr(0, Equals));
-            Line.Value = Trim(Content.substr(Equals + 1));
-        }
-        return Line;
+        const std::string_view C = Content(Text, First);
+        const TKind Kind = C.starts_with('[') && C.find(']') != std::string_view::npos    ? TKind::Section
+                           : !C.starts_with(';') && C.find('=') != std::string_view::npos ? TKind::Key
+                                                                                          : TKind::Other;
+        return {Text, Kind, First};
+    }
+
+    // A section header's name.
+    std::string_view SectionName(int I) const
+    {
+        const std::string_view C = Content(Lines[I].Text, Lines[I].First);
+        return Trim(C.substr(1, C.find(']') - 1));
+    }
+
+    // A key line's name and value.
+    std::pair<std::string_view, std::string_view> Split(int I) const
+    {
+        const std::string_view C = Content(Lines[I].Text, Lines[I].First);
+        const auto Equals = C.find('=');
+        return {Trim(C.substr(0, Equals)), Trim(C.substr(Equals + 1))};
     }
 
     TLine Own(std::string Text, bool First)
     {
-        Owned.push_back(std::move(Text));
-        return Classify(Owned.back(), First);
+        Owned.push_front(std::move(Text));
+        return Classify(Owned.front(), First);
     }
 
     int FindSection(std::string_view Section) const
     {
         for (int I = 0; I < static_cast<int>(Lines.size()); ++I)
-            if (Lines[I].Kind == TKind::Section && SameName(Lines[I].Name, Section))
+            if (Lines[I].Kind == TKind::Section && SameName(SectionName(I), Section))
                 return I;
         return -1;
     }
@@ -194,7 +201,7 @@ private:
         if (Header < 0)
             return -1;
         for (int I = Header + 1, End = SectionEnd(Header); I < End; ++I)
-            if (Lines[I].Kind == TKind::Key && SameName(Lines[I].Name, Key))
+            if (Lines[I].Kind == TKind::Key && SameName(Split(I).first, Key))
                 return I;
         return -1;
     }
@@ -203,11 +210,12 @@ private:
     {
         // A last line without its "\n" is ended before a line goes after it; one that ends in "\r"
         // already has half of an ending, as the reader counts it, and only gains the "\n".
-        if (At > 0 && !Lines[At - 1].Text.ends_with('\n'))
+        if (At > 0 && !Lines[At - 1].Text.ends_with('\n')) {
+            const TLine& Last = Lines[At - 1];
             Lines[At - 1] =
-                Own(std::string(Lines[At - 1].Text) + (Lines[At - 1].Text.ends_with('\r') ? "\n" : NewLine),
-                    At - 1 == 0);
-        Lines.insert(Lines.begin() + At, Own(Line + NewLine, At == 0));
+                Own(std::string(Last.Text) + (Last.Text.ends_with('\r') ? "\n" : NewLine), Last.First);
+        }
+        Lines.insert(Lines.begin() + At, Own(Line + NewLine, At == 0 && Lines.empty()));
     }
 };
 

@@ -29,6 +29,7 @@ constexpr std::string_view OurKeys[] = {"BackGround", "Board", "Chip",      "Tar
 std::vector<std::string_view> Lines(std::string_view Text)
 {
     std::vector<std::string_view> Result;
+    Result.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
     while (!Text.empty()) {
         const auto End = Text.find('\n');
         const auto Length = End == std::string_view::npos ? Text.size() : End + 1;

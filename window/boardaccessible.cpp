@@ -3,6 +3,7 @@
 
 #include "drawing.h"
 #include "mainwindow.h"
+#include "texts.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -16,23 +17,9 @@ QString CellName(int X, int Y)
     return QString::fromStdString(CellText(X, Y));
 }
 
-QString CellStateText(const TPuzzle& P, int X, int Y)
+QString CellStateName(const TPuzzle& P, int X, int Y)
 {
-    if (!InsideGrid(X, Y))
-        return QStringLiteral("outside");
-    switch (P.Board[X][Y]) {
-    case CellHole:
-        return QStringLiteral("hole");
-    case CellChip:
-        return QStringLiteral("chip");
-    case CellMarkedChip:
-        return P.Selected && P.SelX == X && P.SelY == Y ? QStringLiteral("picked chip")
-                                                        : QStringLiteral("chip that can be jumped");
-    case CellMarkedHole:
-        return QStringLiteral("landing cell");
-    default:
-        return QStringLiteral("outside");
-    }
+    return QString::fromStdString(CellStateText(P, X, Y));
 }
 
 int CellIndex(const TPuzzle& P, int X, int Y)
@@ -65,7 +52,7 @@ public:
         case QAccessible::Name:
             return CellName(X, Y);
         case QAccessible::Description:
-            return CellStateText(Puzzle(), X, Y);
+            return CellStateName(Puzzle(), X, Y);
         default:
             return QString();
         }

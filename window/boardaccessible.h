@@ -15,7 +15,7 @@ QString CellName(int X, int Y);
 
 // The cell's state in words: "outside", "hole", "chip", "picked chip", "chip that can be jumped" or
 // "landing cell".
-QString CellStateText(const TPuzzle& P, int X, int Y);
+QString CellStateName(const TPuzzle& P, int X, int Y);
 
 // The index of cell (X, Y) among the table's children: row by row, each row from the left, from 0.
 int CellIndex(const TPuzzle& P, int X, int Y);

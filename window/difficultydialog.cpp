@@ -2,6 +2,7 @@
 #include "difficultydialog.h"
 
 #include "screen.h"
+#include "texts.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -52,7 +53,7 @@ QFont Arial(int PixelHeight)
 TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("QIM for Win Size Setting"));
+    setWindowTitle(QLatin1String(DifficultyDialogTitle));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(Arial(15));
@@ -105,7 +106,7 @@ TForm2::TForm2(QWidget* Parent) : QDialog(Parent)
 
 void TForm2::ScrollBar1Change()
 {
-    Label1->setText(QStringLiteral("Difficulty : %1").arg(ScrollBar1->value()));
+    Label1->setText(QString::fromStdString(DifficultyText(ScrollBar1->value())));
 }
 
 } // namespace qim

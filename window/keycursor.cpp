@@ -1,82 +1,52 @@
-// The keyboard's side of the board: keys, the keyboard cursor's moves and its frame.
+// The keyboard's side of the board in the window: Qt's keys and the keyboard cursor's frame.
 #include "keycursor.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace qim {
 
 TBoardKey BoardKeyFor(int Key, Qt::KeyboardModifiers Modifiers)
 {
+    static constexpr struct {
+        int Key;
+        const char* Name;
+    } Names[] = {
+        {Qt::Key_Left, "ArrowLeft"},
+        {Qt::Key_Right, "ArrowRight"},
+        {Qt::Key_Up, "ArrowUp"},
+        {Qt::Key_Down, "ArrowDown"},
+        {Qt::Key_Space, " "},
+        {Qt::Key_Return, "Enter"},
+        {Qt::Key_Enter, "Enter"},
+        {Qt::Key_Escape, "Escape"},
+        {Qt::Key_Backspace, "Backspace"},
+        {Qt::Key_H, "h"},
+        {Qt::Key_Y, "y"},
+        {Qt::Key_Z, "z"},
+    };
     const Qt::KeyboardModifiers Held = Modifiers & ~Qt::KeypadModifier;
-    if (Held & (Qt::AltModifier | Qt::MetaModifier))
-        return TBoardKey::None;
-    if (Held == Qt::NoModifier) {
-        switch (Key) {
-        case Qt::Key_Left:
-            return TBoardKey::Left;
-        case Qt::Key_Right:
-            return TBoardKey::Right;
-        case Qt::Key_Up:
-            return TBoardKey::Up;
-        case Qt::Key_Down:
-            return TBoardKey::Down;
-        case Qt::Key_Space:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return TBoardKey::Press;
-        case Qt::Key_Escape:
-            return TBoardKey::Cancel;
-        case Qt::Key_Backspace:
-            return TBoardKey::TakeBack;
-        case Qt::Key_H:
-            return TBoardKey::Hint;
-        default:
-            return TBoardKey::None;
-        }
-    }
-    if (Held == Qt::ShiftModifier && Key == Qt::Key_H)
-        return TBoardKey::Hint;
-    if (Held == Qt::ControlModifier && Key == Qt::Key_Z)
-        return TBoardKey::TakeBack;
-    if ((Held == Qt::ControlModifier && Key == Qt::Key_Y) ||
-        (Held == (Qt::ControlModifier | Qt::ShiftModifier) && Key == Qt::Key_Z))
-        return TBoardKey::Redo;
+    unsigned Bits = 0;
+    for (const auto& [Modifier, Bit] :
+         {std::pair{Qt::ShiftModifier, KeyShift}, std::pair{Qt::ControlModifier, KeyControl},
+          std::pair{Qt::AltModifier, KeyAlt}, std::pair{Qt::MetaModifier, KeyMeta}})
+        if (Held & Modifier)
+            Bits |= Bit;
+    for (const auto& Entry : Names)
+        if (Entry.Key == Key)
+            return qim::BoardKeyFor(Entry.Name, Bits);
     return TBoardKey::None;
 }
 
-QPoint KeyCursorStart(const TPuzzle& P)
+QPoint ToPoint(TCell Cell)
 {
-    if (P.Selected && InsidePlayableArea(P, P.SelX, P.SelY))
-        return {P.SelX, P.SelY};
-    for (int Y = 1; Y <= P.BoardHeight; ++Y)
-        for (int X = 1; X <= P.BoardWidth; ++X)
-            if (HoldsChip(P.Board[X][Y]))
-                return {X, Y};
-    return {1, 1};
+    return {Cell.X, Cell.Y};
 }
 
-QPoint KeyCursorStep(const TPuzzle& P, QPoint From, TBoardKey Arrow)
+TCell ToCell(QPoint Point)
 {
-    int X = From.x(), Y = From.y();
-    switch (Arrow) {
-    case TBoardKey::Left:
-        --X;
-        break;
-    case TBoardKey::Right:
-        ++X;
-        break;
-    case TBoardKey::Up:
-        --Y;
-        break;
-    case TBoardKey::Down:
-        ++Y;
-        break;
-    default:
-        break;
-    }
-    return {std::clamp(X, 1, std::max<int>(1, P.BoardWidth)),
-            std::clamp(Y, 1, std::max<int>(1, P.BoardHeight))};
+    return {Point.x(), Point.y()};
 }
 
 void DrawKeyCursor(QPainter& Painter, const QRect& Cell)

@@ -1,7 +1,8 @@
-// The keyboard's side of the board: which key does what, where the keyboard cursor starts and how it moves,
-// and the frame that shows it.
+// The keyboard's side of the board in the window: Qt's keys for the core's key map, and the frame that
+// shows the keyboard cursor.
 #pragma once
 
+#include "keys.h"
 #include "puzzle.h"
 
 #include <QPoint>
@@ -12,29 +13,12 @@ class QPainter;
 
 namespace qim {
 
-enum class TBoardKey {
-    None, // not a key of the board's
-    Left, // the arrows move the keyboard cursor
-    Right,
-    Up,
-    Down,
-    Press,    // Space, Enter: what a left-button release does on the cursor's cell
-    Cancel,   // Escape: what a right-button release does
-    TakeBack, // Backspace, Ctrl+Z
-    Redo,     // Ctrl+Y, Ctrl+Shift+Z
-    Hint,     // H, either case: the next jump of a way to win, or how far back one lies
-};
-
-// The board's meaning of a key. Keys held with Alt or Meta are never the board's, so that the menus'
-// access keys reach the menu bar; the keypad's arrows and Enter count as the main ones.
+// The board's meaning of a Qt key: the key named as the core's key map names it. The keypad's arrows and
+// Enter count as the main ones.
 TBoardKey BoardKeyFor(int Key, Qt::KeyboardModifiers Modifiers);
 
-// Where the keyboard cursor appears: on the picked chip, else on the first chip in reading order (row by
-// row from the top, each row from the left), else on the first cell.
-QPoint KeyCursorStart(const TPuzzle& P);
-
-// The cell one step from (X, Y) the way the arrow points, kept inside the playable area.
-QPoint KeyCursorStep(const TPuzzle& P, QPoint From, TBoardKey Arrow);
+QPoint ToPoint(TCell Cell);
+TCell ToCell(QPoint Point);
 
 // The frame is two pixels wide just inside the cell's square, over its outline: dashes of four pixels,
 // black and white in turn, starting black at each edge's left or top end. No drawing of a cell has

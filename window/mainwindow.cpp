@@ -10,6 +10,7 @@
 #include "screen.h"
 #include "settings.h"
 #include "settingsplace.h"
+#include "texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,6 @@ namespace qim {
 
 namespace {
 
-const QString AnswerModeCaption = QStringLiteral("Answer Mode (Click to Exit)");
 const QString HelpTopic = QStringLiteral("HID00000003");
 
 } // namespace
@@ -213,10 +213,10 @@ void TForm1::FormCreate()
     // An installed game's folder may not be written, so its dialogs start where the player's puzzles are.
     const QString Start = DialogStartFolder(Folder, ProgramFolderWritable, LastFolder,
                                             Platform.DocumentsFolder(), Platform.HomeFolder());
-    OpenDialog1 = {QStringLiteral("QIM for Windows (OPEN)"),
+    OpenDialog1 = {QLatin1String(OpenDialogTitle),
                    QStringLiteral("QIM data files(*.QIM)|*.QIM|All files(*.*)|*.*"), QStringLiteral("QIM"),
                    Start};
-    SaveDialog1 = {QStringLiteral("QIM for Windows (SAVE)"),
+    SaveDialog1 = {QLatin1String(SaveDialogTitle),
                    QStringLiteral("QIM data files(*.QIM)|*.QIM|All Files(*.*)|*.*"), QStringLiteral("QIM"),
                    Start};
 }
@@ -290,14 +290,7 @@ void TForm1::closeEvent(QCloseEvent* Event)
 
 void TForm1::UpdateCaption()
 {
-    const QString Progress = QStringLiteral("%1/%2").arg(Puzzle.MoveCount).arg(Puzzle.SolutionLength);
-    const int Width = frameGeometry().width();
-    if (Width > 230)
-        setWindowTitle(QStringLiteral("%1 (%2)").arg(QLatin1String(ProgramTitle), Progress));
-    else if (Width > 150)
-        setWindowTitle(QStringLiteral("QIM (%1)").arg(Progress));
-    else
-        setWindowTitle(QStringLiteral("(%1)").arg(Progress));
+    setWindowTitle(QString::fromStdString(CaptionText(Puzzle, frameGeometry().width())));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -380,7 +373,7 @@ void TForm1::GeneratePuzzle()
     qim::GeneratePuzzle(Puzzle, Rng, *this, {MaxBoardWidth, MaxBoardHeight}, Difficulty);
     UpdateCaption();
     QGuiApplication::restoreOverrideCursor();
-    BoardReplaced(QStringLiteral("New puzzle"));
+    BoardReplaced(NewPuzzleWhat);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -430,7 +423,7 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int PixelX, int PixelY)
 
 void TForm1::PuzzleSolved()
 {
-    if (Platform.AskYesNo(this, QStringLiteral("Very Good !\nSave this problem ?")) && !Save1Click())
+    if (Platform.AskYesNo(this, QLatin1String(SolvedQuestion)) && !Save1Click())
         return; // the solved board stays until the player asks for something else
     GeneratePuzzle();
     SetClientSize();
@@ -467,7 +460,7 @@ void TForm1::Answer1Click(QAction* Sender)
     case TAnswerPlan::NothingToShow:
         return;
     case TAnswerPlan::RestartFirst:
-        if (!Platform.AskOkCancel(this, QStringLiteral("Restart OK ?")))
+        if (!Platform.AskOkCancel(this, QLatin1String(RestartQuestion)))
             return;
         Restart1Click();
         break;
@@ -476,7 +469,7 @@ void TForm1::Answer1Click(QAction* Sender)
     }
 
     StopRequested = false;
-    setWindowTitle(AnswerModeCaption);
+    setWindowTitle(QLatin1String(AnswerModeCaption));
     Game1->menuAction()->setEnabled(false);
     Playing = true;
     const TPlayState Start = PlayState();
@@ -674,7 +667,7 @@ void TForm1::Open1Click()
     SizeWindowToBoard();
     RedrawBoard();
     UpdateCaption();
-    BoardReplaced(QStringLiteral("Puzzle opened"));
+    BoardReplaced(OpenedPuzzleWhat);
 }
 
 bool TForm1::Save1Click()
@@ -721,7 +714,8 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
     case TBoardKey::Right:
     case TBoardKey::Up:
     case TBoardKey::Down:
-        ShowKeyCursor(KeyCursorVisible() ? KeyCursorStep(Puzzle, KeyCursor, Action) : KeyCursorStart(Puzzle));
+        ShowKeyCursor(ToPoint(KeyCursorVisible() ? KeyCursorStep(Puzzle, ToCell(KeyCursor), Action)
+                                                 : KeyCursorStart(Puzzle)));
         break;
     case TBoardKey::Press:
         // A held key is one click, not many: its repeats would pick up the chip that has just landed.
@@ -729,7 +723,7 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
             break;
         // Without a visible cursor there is no cell to act on; the key shows where it would act.
         if (!KeyCursorVisible()) {
-            ShowKeyCursor(KeyCursorStart(Puzzle));
+            ShowKeyCursor(ToPoint(KeyCursorStart(Puzzle)));
             break;
         }
         FormClick();
@@ -802,17 +796,13 @@ void TForm1::HideKeyCursor()
     NotifyBoardFocus(Board);
 }
 
-void TForm1::BoardReplaced(const QString& What)
+void TForm1::BoardReplaced(const char* What)
 {
     ++PuzzleSerial;
     // The whole board has just been redrawn, so the frame goes with that paint.
     KeyCursorShown = false;
     NotifyTableReset(Board);
-    Announce(QStringLiteral("%1: %2 columns, %3 rows. %4")
-                 .arg(What)
-                 .arg(Puzzle.BoardWidth)
-                 .arg(Puzzle.BoardHeight)
-                 .arg(ProgressText()));
+    Announce(QString::fromStdString(BoardReplacedText(Puzzle, What)));
 }
 
 TForm1::TPlayState TForm1::PlayState() const
@@ -820,59 +810,18 @@ TForm1::TPlayState TForm1::PlayState() const
     return {Puzzle.MoveCount, Puzzle.Selected, PuzzleSerial};
 }
 
-QString TForm1::ProgressText() const
-{
-    return QStringLiteral("%1 of %2 %3.")
-        .arg(Puzzle.MoveCount)
-        .arg(Puzzle.SolutionLength)
-        .arg(Puzzle.SolutionLength == 1 ? QStringLiteral("jump") : QStringLiteral("jumps"));
-}
-
-namespace {
-
-QString JumpText(TMove M)
-{
-    const int FromX = UnpackX(M.From), FromY = UnpackY(M.From), ToX = UnpackX(M.To), ToY = UnpackY(M.To);
-    return QStringLiteral("from %1 over %2 to %3")
-        .arg(CellName(FromX, FromY), CellName((FromX + ToX) / 2, (FromY + ToY) / 2), CellName(ToX, ToY));
-}
-
-} // namespace
-
 void TForm1::AnnounceChange(const TPlayState& Before)
 {
-    const TPuzzle& P = Puzzle;
     if (Before.PuzzleSerial != PuzzleSerial)
         return; // the new puzzle has told its own news
-    QStringList Parts;
-    if (Before.Selected && !P.Selected && P.MoveCount <= Before.MoveCount)
-        Parts << QStringLiteral("Chip put down.");
-    if (P.MoveCount == Before.MoveCount + 1)
-        Parts << QStringLiteral("Jump %1.").arg(JumpText(P.History[P.MoveCount]));
-    else if (P.MoveCount == Before.MoveCount - 1 && Before.MoveCount >= 1)
-        Parts << QStringLiteral("Jump taken back, %1.").arg(JumpText(P.History[Before.MoveCount]));
-    if (P.Selected && !Before.Selected) {
-        QStringList Landings;
-        for (const QPoint D : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-            const int X = P.SelX + 2 * D.x(), Y = P.SelY + 2 * D.y();
-            if (InsidePlayableArea(P, X, Y) && P.Board[X][Y] == CellMarkedHole)
-                Landings << CellName(X, Y);
-        }
-        Parts << QStringLiteral("Picked the chip at %1; it can land on %2.")
-                     .arg(CellName(P.SelX, P.SelY), Landings.join(QStringLiteral(" or ")));
-    }
-    if (Parts.isEmpty())
-        return;
-    Parts << ProgressText();
-    Announce(Parts.join(QLatin1Char(' ')));
+    const std::string Text = ChangeText(Puzzle, Before.MoveCount, Before.Selected);
+    if (!Text.empty())
+        Announce(QString::fromStdString(Text));
 }
 
 void TForm1::AnnouncePlaybackEnd(const TPlayState& Start)
 {
-    const int Shown = Puzzle.MoveCount - Start.MoveCount;
-    Announce(QStringLiteral("The answer showed %1 %2. %3")
-                 .arg(Shown)
-                 .arg(Shown == 1 ? QStringLiteral("jump") : QStringLiteral("jumps"), ProgressText()));
+    Announce(QString::fromStdString(PlaybackEndText(Puzzle, Start.MoveCount)));
 }
 
 void TForm1::Announce(const QString& Text)
@@ -938,20 +887,6 @@ bool SamePosition(const TPuzzle& A, const TPuzzle& B)
 
 } // namespace
 
-QString TForm1::WayBackText(const TWayBack& WayBack) const
-{
-    if (WayBack.MovesBack < 1)
-        return QStringLiteral("No move can be taken back.");
-    const QString Moves =
-        WayBack.MovesBack == 1 ? QStringLiteral("1 move") : QStringLiteral("%1 moves").arg(WayBack.MovesBack);
-    if (WayBack.Nearest)
-        return QStringLiteral("Take back %1 to reach the nearest position that can still be won.").arg(Moves);
-    return QStringLiteral(
-               "Take back %1 to reach a position that can still be won; a nearer one may exist, as "
-               "not every position on the way could be decided in time.")
-        .arg(Moves);
-}
-
 void TForm1::HintAnswered(const THint& Hint)
 {
     QGuiApplication::restoreOverrideCursor();
@@ -967,23 +902,11 @@ void TForm1::HintAnswered(const THint& Hint)
         if (PickChip(Puzzle, *this, FromX, FromY))
             Board->setCursor(DropNg);
         ShowKeyCursor({ToX, ToY});
-        Announce(QStringLiteral("Hint: jump %1.").arg(JumpText(Hint.Next)));
+        Announce(QString::fromStdString(HintJumpText(Hint.Next)));
         return;
     }
-    case THint::TKind::Solved:
-        Platform.ShowInformation(this, QStringLiteral("One chip is left: the puzzle is solved."));
-        return;
-    case THint::TKind::NoJumpLeft:
-        Platform.ShowInformation(this, QStringLiteral("No jump left.\n") + WayBackText(Hint.WayBack));
-        return;
-    case THint::TKind::CannotWin:
-        Platform.ShowInformation(this, QStringLiteral("This position cannot be won any more.\n") +
-                                           WayBackText(Hint.WayBack));
-        return;
-    case THint::TKind::NotKnown:
-        Platform.ShowInformation(this,
-                                 QStringLiteral("Whether this position can still be won is not known: no "
-                                                "answer was found within one second."));
+    default:
+        Platform.ShowInformation(this, QString::fromStdString(HintBoxText(Hint)));
         return;
     }
 }

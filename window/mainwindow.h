@@ -176,7 +176,7 @@ public:
     void HideKeyCursor();
     void RedoMove();
     // After a new or opened puzzle has been drawn.
-    void BoardReplaced(const QString& What);
+    void BoardReplaced(const char* What);
 
     // What a screen reader is told after a change of the game.
     struct TPlayState {
@@ -188,7 +188,6 @@ public:
     void AnnounceChange(const TPlayState& Before);
     void AnnouncePlaybackEnd(const TPlayState& Start);
     void Announce(const QString& Text);
-    QString ProgressText() const;
 
 signals:
     // A playback wait for N ticks has begun.
@@ -201,7 +200,6 @@ private:
     // The position a hint was asked for: an answer about any other is dropped.
     std::unique_ptr<TPuzzle> HintAskedFor;
     void HintAnswered(const THint& Hint);
-    QString WayBackText(const TWayBack& WayBack) const;
     void CellChanged(int X, int Y) override { RefreshCell(X, Y); }
     void PickEnded() override;
     void ShapeReady() override;

@@ -1,6 +1,8 @@
 // What the game asks of the desktop it runs on: one narrow interface, so that tests can script it.
 #pragma once
 
+#include "texts.h"
+
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -10,9 +12,6 @@
 class QWidget;
 
 namespace qim {
-
-// The program's name, in its title bar, its about box and the desktop's list of programs.
-inline constexpr char ProgramTitle[] = "QIM for Windows95";
 
 struct TFileDialogSpec {
     QString Title;

@@ -155,11 +155,7 @@ void TQtPlatform::ShowHelp(QWidget* Parent, const QString& HelpFile, const QStri
 
 void TQtPlatform::ShowAbout(QWidget* Parent)
 {
-    QMessageBox::about(
-        Parent, QStringLiteral("About QIM"),
-        QStringLiteral(
-            "%1  Version 1.0\nWritten by the author of QIM, for everyone who likes a good jump puzzle.")
-            .arg(QLatin1String(ProgramTitle)));
+    QMessageBox::about(Parent, QLatin1String(AboutTitle), QString::fromStdString(AboutText()));
 }
 
 } // namespace qim

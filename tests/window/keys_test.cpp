@@ -453,7 +453,7 @@ TEST_F(KeysTest, ANewPuzzleHidesTheCursor)
     Form->GeneratePuzzle();
     EXPECT_FALSE(Form->KeyCursorVisible());
     Key(Qt::Key_Right);
-    EXPECT_EQ(Form->KeyCursor, KeyCursorStart(Form->Puzzle));
+    EXPECT_EQ(Form->KeyCursor, ToPoint(KeyCursorStart(Form->Puzzle)));
 }
 
 // The frame: exactly the two outer rings of the cell's pixels, over the picture and never in it.

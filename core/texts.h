@@ -1,0 +1,64 @@
+// The words the game says, the same in every front end: its title and caption, its questions and boxes,
+// the hint's answers and what it tells a screen reader about the board and each change of it.
+#pragma once
+
+#include "hint.h"
+#include "puzzle.h"
+
+#include <string>
+#include <string_view>
+
+namespace qim {
+
+// The program's name, in its title bar, its about box and the desktop's list of programs.
+inline constexpr char ProgramTitle[] = "QIM for Windows95";
+inline constexpr char AnswerModeCaption[] = "Answer Mode (Click to Exit)";
+inline constexpr char SolvedQuestion[] = "Very Good !\nSave this problem ?";
+inline constexpr char RestartQuestion[] = "Restart OK ?";
+inline constexpr char AboutTitle[] = "About QIM";
+inline constexpr char DifficultyDialogTitle[] = "QIM for Win Size Setting";
+inline constexpr char OpenDialogTitle[] = "QIM for Windows (OPEN)";
+inline constexpr char SaveDialogTitle[] = "QIM for Windows (SAVE)";
+
+// The caption with the progress "(m/n)", shortened for a narrow window: the title in full above 230
+// pixels, "QIM" above 150, the progress alone below.
+std::string CaptionText(const TPuzzle& P, int WindowWidth);
+
+std::string AboutText();
+
+// The difficulty dialog's label.
+std::string DifficultyText(int Difficulty);
+
+// A cell's state in words: "outside", "hole", "chip", "picked chip", "chip that can be jumped" or
+// "landing cell".
+std::string CellStateText(const TPuzzle& P, int X, int Y);
+
+// "M of N jumps."
+std::string ProgressText(const TPuzzle& P);
+
+// "from column X, row Y over ... to ...".
+std::string JumpText(TMove M);
+
+// What changed between a position with MovesBefore moves and a pick or none, and P now: a chip put down,
+// a jump made or taken back, a chip picked with its landing cells, followed by the progress. Empty when
+// nothing a player would notice changed.
+std::string ChangeText(const TPuzzle& P, int MovesBefore, bool SelectedBefore);
+
+// After the answer playback, which started at MovesAtStart.
+std::string PlaybackEndText(const TPuzzle& P, int MovesAtStart);
+
+// After a new or opened puzzle: What ("New puzzle", "Puzzle opened"), its size and the progress.
+std::string BoardReplacedText(const TPuzzle& P, std::string_view What);
+inline constexpr char NewPuzzleWhat[] = "New puzzle";
+inline constexpr char OpenedPuzzleWhat[] = "Puzzle opened";
+
+// A hint's jump, told when it is shown on the board.
+std::string HintJumpText(TMove M);
+
+// The box a hint other than a jump shows.
+std::string HintBoxText(const THint& Hint);
+
+// How many moves to take back to a position that can still be won.
+std::string WayBackText(const TWayBack& WayBack);
+
+} // namespace qim

@@ -25,7 +25,8 @@ ln -s "$Build" "$Private/build"
 cp -r "$Here" "$Private/e2e"
 Licence=$Here/../../LICENSE
 Build=$Private/build Here=$Private/e2e
-cd "$Build"
+# The current folder lies inside it as well, as build/tests/e2e of such a clone would.
+cd "$Here"
 
 Fail() {
     echo "FAIL: $*" >&2
@@ -87,7 +88,8 @@ grep -q '<control>keyboard</control>' "$Metainfo" && grep -q '<control>pointing<
     Fail "the AppStream data does not declare keyboard and pointer control"
 zgrep -q '^\.SH KEYS' "$Unpacked/usr/share/man/man6/qim.6.gz" || Fail "the manual page tells no keys"
 Addresses=$(
-    grep -rhoE '(https?|ftp)://[^ <"]*|[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[a-z]+' "$Unpacked/usr/share" |
+    cat "$Metainfo" "$Copyright" "$Unpacked/usr/share/applications/qim.desktop" <(zcat "$Unpacked"/usr/share/man/man6/qim.6.gz) |
+        grep -oE '(https?|ftp)://[^ <"]*|[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[a-z]+' |
         grep -vxF 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' || true
 )
 [[ -z $Addresses && -z $(Field Homepage) ]] || Fail "the package names addresses: $(Field Homepage) $Addresses"

@@ -62,6 +62,25 @@ bool PickChip(TPuzzle& P, TPuzzleView& View, int X, int Y)
     return true;
 }
 
+bool PickChipForJump(TPuzzle& P, TPuzzleView& View, TMove Jump)
+{
+    assert(!P.Selected);
+    const TJump J = Unpack(Jump);
+    if (!Playable(P, J) || P.Board[J.FromX][J.FromY] != CellChip)
+        return false;
+    // Marked as a pick marks each of its jumps, so that putting the chip down or jumping clears them alike.
+    P.Board[J.MidX()][J.MidY()] = CellMarkedChip;
+    P.Board[J.ToX][J.ToY] = CellMarkedHole;
+    View.CellChanged(J.MidX(), J.MidY());
+    View.CellChanged(J.ToX, J.ToY);
+    P.Selected = true;
+    P.SelX = J.FromX;
+    P.SelY = J.FromY;
+    P.Board[J.FromX][J.FromY] = CellMarkedChip;
+    View.CellChanged(J.FromX, J.FromY);
+    return true;
+}
+
 void DropChip(TPuzzle& P, TPuzzleView& View)
 {
     assert(P.Selected);

@@ -14,6 +14,12 @@ bool AnyJumpLeft(const TPuzzle& P);
 // outside the board or the playable area, or a chip that cannot jump. Needs nothing picked.
 bool PickChip(TPuzzle& P, TPuzzleView& View, int X, int Y);
 
+// Picks the chip that makes Jump with that one jump marked: the chip it jumps over and its landing cell,
+// not the chip's other jumps, so that a hint shows one jump and only its landing cell takes the chip.
+// After that the pick is an ordinary one. False, with nothing changed, when Jump cannot be made on the
+// board as it stands. Needs nothing picked.
+bool PickChipForJump(TPuzzle& P, TPuzzleView& View, TMove Jump);
+
 // Puts the picked chip down: the chip and its marks go back to chips and holes. Needs a chip picked.
 void DropChip(TPuzzle& P, TPuzzleView& View);
 

@@ -13,7 +13,8 @@ struct THint {
         Solved,     // one chip is left
         NoJumpLeft, // more chips, none of which can jump; WayBack says how far to go back
         CannotWin,  // jumps are left, but it is proved that none of their orders wins; WayBack as above
-        NotKnown,   // the budget ran out (or the question was cancelled) before an answer
+        NotKnown,   // the budget ran out (or the question was cancelled) before an answer; WayBack, when
+                    // MovesBack is above 0, names an earlier position known to be winnable
     };
     TKind Kind = TKind::NotKnown;
     TMove Next;
@@ -22,5 +23,9 @@ struct THint {
 
 // Thinks within Budget, which covers the way back as well. A chip picked counts as an ordinary chip.
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
+
+// How many moves the button "Take back N" of a hint's box takes back: none (0) for a jump or a solved
+// puzzle, nor when no earlier position is named. A move that leaves no jump is answered the same.
+int HintTakeBack(const THint& Hint);
 
 } // namespace qim

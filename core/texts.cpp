@@ -23,6 +23,11 @@ std::string Jumps(int N)
     return std::to_string(N) + (N == 1 ? " jump" : " jumps");
 }
 
+std::string MovesText(int Moves)
+{
+    return std::to_string(Moves) + (Moves == 1 ? " move" : " moves");
+}
+
 } // namespace
 
 std::string CaptionText(const TPuzzle& P, int WindowWidth)
@@ -123,8 +128,7 @@ std::string WayBackText(const TWayBack& WayBack)
 {
     if (WayBack.MovesBack < 1)
         return "No move can be taken back.";
-    const std::string Moves =
-        WayBack.MovesBack == 1 ? std::string("1 move") : std::to_string(WayBack.MovesBack) + " moves";
+    const std::string Moves = MovesText(WayBack.MovesBack);
     if (WayBack.Nearest)
         return "Take back " + Moves + " to reach the nearest position that can still be won.";
     return "Take back " + Moves +
@@ -146,7 +150,25 @@ std::string HintBoxText(const THint& Hint)
     case THint::TKind::NotKnown:
         break;
     }
-    return "Whether this position can still be won is not known: no answer was found within one second.";
+    static constexpr char NotKnown[] =
+        "Whether this position can still be won is not known: no answer was found within one second.";
+    if (Hint.WayBack.MovesBack < 1)
+        return NotKnown;
+    // The position itself may be winnable: the way back names only a position known to be.
+    const std::string Back = "\nTake back " + MovesText(Hint.WayBack.MovesBack);
+    if (Hint.WayBack.Nearest)
+        return NotKnown + Back + " to reach the nearest earlier position known to be winnable.";
+    return NotKnown + Back + " to reach an earlier position known to be winnable; a nearer one may exist.";
+}
+
+std::string MovesTakenBackText(const TPuzzle& P, int Count)
+{
+    return MovesText(Count) + " taken back. " + ProgressText(P);
+}
+
+std::string TakeBackCaption(int Moves)
+{
+    return "Take back " + std::to_string(Moves);
 }
 
 } // namespace qim

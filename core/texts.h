@@ -44,6 +44,9 @@ std::string JumpText(TMove M);
 // nothing a player would notice changed.
 std::string ChangeText(const TPuzzle& P, int MovesBefore, bool SelectedBefore);
 
+// After a box's "Take back N": the moves taken back at once, and the progress.
+std::string MovesTakenBackText(const TPuzzle& P, int Count);
+
 // After the answer playback, which started at MovesAtStart.
 std::string PlaybackEndText(const TPuzzle& P, int MovesAtStart);
 
@@ -55,8 +58,11 @@ inline constexpr char OpenedPuzzleWhat[] = "Puzzle opened";
 // A hint's jump, told when it is shown on the board.
 std::string HintJumpText(TMove M);
 
-// The box a hint other than a jump shows.
+// The box a hint other than a jump shows; a move that leaves no jump shows the NoJumpLeft box at once.
 std::string HintBoxText(const THint& Hint);
+
+// The caption of the button of a hint's box that takes Moves moves back (HintTakeBack).
+std::string TakeBackCaption(int Moves);
 
 // How many moves to take back to a position that can still be won.
 std::string WayBackText(const TWayBack& WayBack);

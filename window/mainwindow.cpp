@@ -124,6 +124,21 @@ void TBoardWidget::keyPressEvent(QKeyEvent* Event)
         QWidget::keyPressEvent(Event);
 }
 
+bool TBoardWidget::event(QEvent* Event)
+{
+    // The board's own keys come to keyPressEvent even where a menu item shows one of them as its
+    // shortcut, so that a key acts once, by the board's rules (held keys, a picked chip, what a screen
+    // reader is told). The items' shortcuts act only when the board does not have the focus.
+    if (Event->type() == QEvent::ShortcutOverride) {
+        const auto* Key = static_cast<QKeyEvent*>(Event);
+        if (BoardKeyFor(Key->key(), Key->modifiers()) != TBoardKey::None) {
+            Event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(Event);
+}
+
 void TBoardWidget::focusInEvent(QFocusEvent* Event)
 {
     QWidget::focusInEvent(Event);
@@ -165,6 +180,7 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 
     move(0, 0);
     FormCreate();
+    UpdatePlayItems();
     Board->setFixedSize(172, 60);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     layout()->activate();
@@ -172,6 +188,8 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 
 TForm1::~TForm1()
 {
+    // A question still open holds the busy pointer, which is the application's, not the window's.
+    CancelHint();
     FormDestroy();
 }
 
@@ -291,6 +309,8 @@ void TForm1::closeEvent(QCloseEvent* Event)
 void TForm1::UpdateCaption()
 {
     setWindowTitle(QString::fromStdString(CaptionText(Puzzle, frameGeometry().width())));
+    // The caption follows every change of the moves made; so do the items that depend on them.
+    UpdatePlayItems();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -414,11 +434,19 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int PixelX, int PixelY)
     if ((Button != Qt::LeftButton && Button != Qt::MiddleButton) || !OnBoard)
         return;
     const TMoveOutcome Outcome = MoveTo(P, *this, X, Y);
-    if (Outcome == TMoveOutcome::None)
-        return;
+    if (Outcome != TMoveOutcome::None)
+        MoveMade(Outcome);
+}
+
+void TForm1::MoveMade(TMoveOutcome Outcome)
+{
     UpdateCaption();
     if (Outcome == TMoveOutcome::Solved)
         PuzzleSolved();
+    // A dead end is told at once, with the way back: the solver looks for it off the window's thread and
+    // the box comes with its answer, within the hint's time.
+    else if (!AnyJumpLeft(Puzzle))
+        AskHint();
 }
 
 void TForm1::PuzzleSolved()
@@ -472,6 +500,7 @@ void TForm1::Answer1Click(QAction* Sender)
     setWindowTitle(QLatin1String(AnswerModeCaption));
     Game1->menuAction()->setEnabled(false);
     Playing = true;
+    UpdatePlayItems();
     const TPlayState Start = PlayState();
     while (PlaybackHasNext(P)) {
         BeginPlaybackMove(P);
@@ -534,6 +563,14 @@ void TForm1::BuildMenu()
     connect(Game1, &QMenu::aboutToShow, this, &TForm1::Game1Click);
     New1 = AddItem(Game1, QStringLiteral("&New"), 0, &TForm1::New1Click);
     Restart1 = AddItem(Game1, QStringLiteral("&Restart"), 0, &TForm1::Restart1Click);
+    Game1->addSeparator();
+    TakeBack1 = AddItem(Game1, QStringLiteral("&Take back"), 0, &TForm1::TakeBack1Click);
+    TakeBack1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = AddItem(Game1, QStringLiteral("Re&do"), 0, &TForm1::Redo1Click);
+    Redo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    Hint1 = AddItem(Game1, QStringLiteral("&Hint"), 0, &TForm1::Hint1Click);
+    Hint1->setShortcut(QKeySequence(Qt::Key_H));
+    Game1->addSeparator();
     Answer1 = Game1->addMenu(QStringLiteral("&Answer"));
     Slow1 = AddItem(Answer1, QStringLiteral("&Slow"), 12, &TForm1::Answer1Click);
     Midium1 = AddItem(Answer1, QStringLiteral("&Midium"), 6, &TForm1::Answer1Click);
@@ -577,6 +614,34 @@ void TForm1::Game1Click()
         DropChip(Puzzle, *this);
     Save1->setEnabled(!Puzzle.Selected);
     Restart1->setEnabled(Puzzle.MoveCount > 0);
+    UpdatePlayItems();
+}
+
+void TForm1::UpdatePlayItems()
+{
+    const bool Playable = Game1Enabled() && Puzzle.BoardWidth >= 1 && Puzzle.BoardHeight >= 1;
+    TakeBack1->setEnabled(Playable && Puzzle.MoveCount > 0);
+    Redo1->setEnabled(Playable && RedoableMoves(Puzzle) > 0);
+    Hint1->setEnabled(Playable);
+}
+
+void TForm1::TakeBack1Click()
+{
+    const TPlayState Before = PlayState();
+    TakeBackMove();
+    AnnounceChange(Before);
+}
+
+void TForm1::Redo1Click()
+{
+    const TPlayState Before = PlayState();
+    RedoMove();
+    AnnounceChange(Before);
+}
+
+void TForm1::Hint1Click()
+{
+    AskHint();
 }
 
 void TForm1::New1Click()
@@ -734,10 +799,7 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
             FormMouseUp(Qt::RightButton, At.x(), At.y());
         break;
     case TBoardKey::TakeBack:
-        // With a chip picked, as two right clicks: put it down, then take the last move back.
-        if (Puzzle.Selected)
-            FormMouseUp(Qt::RightButton, At.x(), At.y());
-        FormMouseUp(Qt::RightButton, At.x(), At.y());
+        TakeBackMove();
         break;
     case TBoardKey::Redo:
         RedoMove();
@@ -761,11 +823,30 @@ void TForm1::RedoMove()
     if (Puzzle.Selected)
         DropChip(Puzzle, *this);
     const TMoveOutcome Outcome = Redo(Puzzle, *this);
-    if (Outcome == TMoveOutcome::None)
+    if (Outcome != TMoveOutcome::None)
+        MoveMade(Outcome);
+}
+
+void TForm1::TakeBackMove()
+{
+    // As two right clicks: put the picked chip down, then take the last move back.
+    if (Puzzle.Selected)
+        FormMouseUp(Qt::RightButton, 0, 0);
+    FormMouseUp(Qt::RightButton, 0, 0);
+}
+
+void TForm1::TakeBackMoves(int Count)
+{
+    CancelHint();
+    if (!Game1Enabled())
         return;
+    if (Puzzle.Selected)
+        DropChip(Puzzle, *this);
+    int Taken = 0;
+    while (Taken < Count && TakeBack(Puzzle, *this))
+        ++Taken;
     UpdateCaption();
-    if (Outcome == TMoveOutcome::Solved)
-        PuzzleSolved();
+    Announce(QString::fromStdString(MovesTakenBackText(Puzzle, Taken)));
 }
 
 bool TForm1::KeyCursorVisible() const
@@ -837,7 +918,7 @@ void TForm1::DescribeForScreenReaders()
                        "title shows the jumps made and the jumps the solution takes."));
     menuBar()->setAccessibleName(QStringLiteral("Menu bar"));
     const std::pair<QMenu*, const char*> Menus[] = {
-        {Game1, "New puzzle, restart, answer, open, save and exit"},
+        {Game1, "New puzzle, restart, take back, redo, hint, answer, open, save and exit"},
         {Answer1, "Shows the rest of the solution, slow, medium or quick"},
         {Option1, "Colours and cell size"},
         {Color1, "The colours of the background, the board, the chips and highlighted cells"},
@@ -893,22 +974,27 @@ void TForm1::HintAnswered(const THint& Hint)
     const std::unique_ptr<TPuzzle> AskedFor = std::move(HintAskedFor);
     if (!AskedFor || !SamePosition(*AskedFor, Puzzle) || !Game1Enabled())
         return;
-    switch (Hint.Kind) {
-    case THint::TKind::Jump: {
-        const int FromX = UnpackX(Hint.Next.From), FromY = UnpackY(Hint.Next.From);
-        const int ToX = UnpackX(Hint.Next.To), ToY = UnpackY(Hint.Next.To);
+    if (Hint.Kind == THint::TKind::Jump) {
         if (Puzzle.Selected)
             DropChip(Puzzle, *this);
-        if (PickChip(Puzzle, *this, FromX, FromY))
+        // Only the hinted jump is marked, so that its landing cell is the one place the chip can go.
+        if (PickChipForJump(Puzzle, *this, Hint.Next))
             Board->setCursor(DropNg);
-        ShowKeyCursor({ToX, ToY});
+        ShowKeyCursor({UnpackX(Hint.Next.To), UnpackY(Hint.Next.To)});
         Announce(QString::fromStdString(HintJumpText(Hint.Next)));
         return;
     }
-    default:
-        Platform.ShowInformation(this, QString::fromStdString(HintBoxText(Hint)));
+    const QString Text = QString::fromStdString(HintBoxText(Hint));
+    const int Back = HintTakeBack(Hint);
+    if (Back < 1) {
+        Platform.ShowInformation(this, Text);
         return;
     }
+    const bool TakeBackChosen =
+        Platform.AskTakeBack(this, Text, QString::fromStdString(TakeBackCaption(Back)));
+    // The box is modal, yet the window may have been closed or changed while it showed.
+    if (TakeBackChosen && SamePosition(*AskedFor, Puzzle))
+        TakeBackMoves(Back);
 }
 
 } // namespace qim

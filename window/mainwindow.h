@@ -1,6 +1,7 @@
 // The main window: the board, its menus, play by mouse and the answer playback.
 #pragma once
 
+#include "game.h"
 #include "generator.h"
 #include "hintrunner.h"
 #include "platform.h"
@@ -39,6 +40,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* Event) override;
     void mouseMoveEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
+    bool event(QEvent* Event) override;
     void focusInEvent(QFocusEvent* Event) override;
 
 private:
@@ -84,6 +86,10 @@ public:
     QMenu* Game1;
     QAction* New1;
     QAction* Restart1;
+    // Play commands beside the specified ones, with the board's keys shown as their shortcuts.
+    QAction* TakeBack1;
+    QAction* Redo1;
+    QAction* Hint1;
     QMenu* Answer1;
     QAction* Slow1;
     QAction* Midium1;
@@ -154,6 +160,12 @@ public:
     bool Save1Click();
 
     bool Game1Enabled() const;
+    // Take back, Redo and Hint enabled as they can act; kept so after every change of the moves made and
+    // of the playback, so that their shortcuts and a screen reader see the truth even with the menu shut.
+    void UpdatePlayItems();
+    void TakeBack1Click();
+    void Redo1Click();
+    void Hint1Click();
     int EffectiveCellSize() const { return CellSize >= 1 ? CellSize : DefaultCellSize; }
 
     // Keyboard play. The keyboard cursor is a cell of the playable area; it shows from the first arrow key
@@ -167,7 +179,7 @@ public:
 
     // Hints. The solver thinks off the window's thread for at most HintBudget; anything the player does
     // meanwhile that changes the position drops the question.
-    static constexpr std::chrono::milliseconds HintBudget{1000};
+    std::chrono::milliseconds HintBudget{1000};
     THintRunner* HintRunner;
     void AskHint();
     void CancelHint();
@@ -175,6 +187,10 @@ public:
     void ShowKeyCursor(QPoint Cell);
     void HideKeyCursor();
     void RedoMove();
+    // Takes the last move back, a picked chip put down first.
+    void TakeBackMove();
+    // Takes Count moves back at once: a dead end's way back.
+    void TakeBackMoves(int Count);
     // After a new or opened puzzle has been drawn.
     void BoardReplaced(const char* What);
 
@@ -212,6 +228,8 @@ private:
     QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)(QAction*));
     bool CellUnder(int PixelX, int PixelY, int& X, int& Y) const;
     TScreenSize Screen();
+    // After a jump made or made again: the caption, then a solved puzzle or a dead end told.
+    void MoveMade(TMoveOutcome Outcome);
     // After the move that leaves one chip: congratulate, offer to save, and make the next puzzle.
     void PuzzleSolved();
 

@@ -45,6 +45,9 @@ public:
     virtual bool AskOkCancel(QWidget* Parent, const QString& Text) = 0;
     virtual void ShowError(QWidget* Parent, const QString& Text) = 0;
     virtual void ShowInformation(QWidget* Parent, const QString& Text) = 0;
+    // An information box with OK and a second button, of the given caption, that takes moves back: true
+    // when the player chose that button.
+    virtual bool AskTakeBack(QWidget* Parent, const QString& Text, const QString& TakeBackCaption) = 0;
 
     virtual std::optional<QString> OpenFileName(QWidget* Parent, const TFileDialogSpec& Spec) = 0;
     // Asks before an existing file is replaced; nothing when the player declines or cancels.

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
@@ -98,6 +99,25 @@ void TQtPlatform::ShowError(QWidget* Parent, const QString& Text)
 void TQtPlatform::ShowInformation(QWidget* Parent, const QString& Text)
 {
     QMessageBox::information(Parent, QStringLiteral("QIM"), Text);
+}
+
+TTakeBackBox MakeTakeBackBox(QWidget* Parent, const QString& Text, const QString& TakeBackCaption)
+{
+    TTakeBackBox Result;
+    Result.Box = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("QIM"), Text,
+                                               QMessageBox::NoButton, Parent);
+    Result.TakeBack = Result.Box->addButton(TakeBackCaption, QMessageBox::AcceptRole);
+    QPushButton* Ok = Result.Box->addButton(QMessageBox::Ok);
+    Result.Box->setDefaultButton(Result.TakeBack);
+    Result.Box->setEscapeButton(Ok);
+    return Result;
+}
+
+bool TQtPlatform::AskTakeBack(QWidget* Parent, const QString& Text, const QString& TakeBackCaption)
+{
+    const TTakeBackBox Box = MakeTakeBackBox(Parent, Text, TakeBackCaption);
+    Box.Box->exec();
+    return Box.Box->clickedButton() == Box.TakeBack;
 }
 
 namespace {

@@ -5,8 +5,11 @@
 #include "platform.h"
 
 #include <QPointer>
+#include <memory>
 
 class QFileDialog;
+class QMessageBox;
+class QPushButton;
 
 namespace qim {
 
@@ -16,6 +19,14 @@ QStringList NameFilters(const QString& Filter);
 
 // The filters, default extension and mode of the open (Save false) or save dialog.
 void PrepareFileDialog(QFileDialog& Dialog, const TFileDialogSpec& Spec, bool Save);
+
+// The box AskTakeBack shows, not yet shown: OK and the take-back button, which is the default (a move
+// taken back can be made again with Redo).
+struct TTakeBackBox {
+    std::unique_ptr<QMessageBox> Box;
+    QPushButton* TakeBack = nullptr;
+};
+TTakeBackBox MakeTakeBackBox(QWidget* Parent, const QString& Text, const QString& TakeBackCaption);
 
 class TQtPlatform final : public TPlatform {
 public:
@@ -29,6 +40,7 @@ public:
     bool AskOkCancel(QWidget* Parent, const QString& Text) override;
     void ShowError(QWidget* Parent, const QString& Text) override;
     void ShowInformation(QWidget* Parent, const QString& Text) override;
+    bool AskTakeBack(QWidget* Parent, const QString& Text, const QString& TakeBackCaption) override;
     std::optional<QString> OpenFileName(QWidget* Parent, const TFileDialogSpec& Spec) override;
     std::optional<QString> SaveFileName(QWidget* Parent, const TFileDialogSpec& Spec) override;
     std::optional<QColor> ChooseColor(QWidget* Parent, const QColor& Current) override;

@@ -54,6 +54,68 @@ TEST_F(GameTest, PickMarksTheJumpsAndTheChipAndDropUndoesIt)
     EXPECT_EQ(View.Events.back(), "pick ended");
 }
 
+// The chip on (1, 1) has two jumps; a pick for one of them marks that jump alone: the chip, the chip it
+// jumps over and its landing cell. Only that landing cell takes the chip; put down, the board is as before.
+TEST_F(GameTest, PickForAJumpMarksThatJumpAlone)
+{
+    struct TCase {
+        const char* Name;
+        TMove Jump;
+        std::vector<std::string> Marked; // the picture after the pick, or empty when it is refused
+        std::vector<std::string> Events;
+        std::pair<int, int> OtherLanding;
+    };
+    const TCase Cases[] = {
+        {"along the row",
+         Move(1, 1, 3, 1),
+         {"OO*o.o.", "o------", ".------"},
+         {"(2,1)", "(3,1)", "(1,1)"},
+         {1, 3}},
+        {"down the column",
+         Move(1, 1, 1, 3),
+         {"Oo.o.o.", "O------", "*------"},
+         {"(1,2)", "(1,3)", "(1,1)"},
+         {3, 1}},
+        {"over a hole", Move(3, 1, 5, 1), {}, {}, {}},
+        {"from a hole onto a chip", Move(3, 1, 1, 1), {}, {}, {}},
+        {"not a straight jump", Move(1, 1, 3, 3), {}, {}, {}},
+        {"off the playable area", Move(6, 1, 8, 1), {}, {}, {}},
+    };
+    const std::vector<std::string> Rest = {"oo.o.o.", "o------", ".------"};
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SetUp();
+        P.MoveCount = 0;
+        View.Events.clear();
+        if (Case.Marked.empty()) {
+            EXPECT_FALSE(PickChipForJump(P, View, Case.Jump));
+            EXPECT_FALSE(P.Selected);
+            EXPECT_EQ(Picture(P), Rest);
+            EXPECT_TRUE(View.Events.empty());
+            continue;
+        }
+        ASSERT_TRUE(PickChipForJump(P, View, Case.Jump));
+        EXPECT_EQ(Picture(P), Case.Marked);
+        EXPECT_TRUE(P.Selected);
+        EXPECT_EQ(std::pair(P.SelX, P.SelY), std::pair(1, 1));
+        EXPECT_EQ(View.Events, Case.Events) << "the marks, then the picked chip";
+
+        EXPECT_EQ(MoveTo(P, View, Case.OtherLanding.first, Case.OtherLanding.second), TMoveOutcome::None)
+            << "the chip's other jump is not offered";
+        EXPECT_TRUE(P.Selected);
+        DropChip(P, View);
+        EXPECT_EQ(Picture(P), Rest);
+
+        ASSERT_TRUE(PickChipForJump(P, View, Case.Jump));
+        ASSERT_EQ(MoveTo(P, View, UnpackX(Case.Jump.To), UnpackY(Case.Jump.To)), TMoveOutcome::Moved);
+        EXPECT_EQ(P.History[1], Case.Jump);
+        EXPECT_FALSE(P.Selected);
+        for (int Y = 1; Y <= P.BoardHeight; ++Y)
+            for (int X = 1; X <= P.BoardWidth; ++X)
+                EXPECT_NE(P.Board[X][Y], CellMarkedHole) << "a mark left at " << X << "," << Y;
+    }
+}
+
 TEST_F(GameTest, MoveToALandingCellRecordsAndEndsThePickAnythingElseKeepsIt)
 {
     ASSERT_TRUE(PickChip(P, View, 1, 1));

@@ -4,6 +4,7 @@
 #include "game.h"
 #include "hint.h"
 #include "play.h"
+#include "texts.h"
 #include "views.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,104 @@ TEST(Hint, OffTheSolutionALosingJumpIsOneMoveFromAWin)
             }
     }
     EXPECT_TRUE(FoundLost) << "no seed gave a losing jump off the solution";
+}
+
+// A position off the solution that gets no time to be decided still names an earlier position known to
+// be winnable, no further back than where the moves left the solution, and the box offers to go there.
+TEST(Hint, NotKnownStillNamesAKnownWinBack)
+{
+    constexpr int OffMoves = 3;
+    bool Found = false;
+    for (uint64_t Seed = 1; Seed <= 20 && !Found; ++Seed) {
+        SCOPED_TRACE(Seed);
+        auto P = GeneratedPuzzle(Seed, {31, 21}, 30);
+        PlaySolution(*P, P->SolutionLength / 2);
+        int Off = 0;
+        while (Off < OffMoves && JumpOffTheSolution(*P))
+            ++Off;
+        TSolver Solver(1 << 12);
+        TSolveBudget NoTime;
+        NoTime.MaxNodes = 1;
+        const THint Hint = FindHint(Solver, *P, NoTime);
+        if (Off < 1 || Hint.Kind != THint::TKind::NotKnown)
+            continue;
+        Found = true;
+        EXPECT_GE(Hint.WayBack.MovesBack, 1);
+        EXPECT_LE(Hint.WayBack.MovesBack, Off);
+
+        EXPECT_EQ(HintTakeBack(Hint), Hint.WayBack.MovesBack);
+        const std::string Text = HintBoxText(Hint);
+        EXPECT_NE(Text.find("known to be winnable"), std::string::npos) << Text;
+
+        TQuietView View;
+        for (int I = 0; I < Hint.WayBack.MovesBack; ++I)
+            ASSERT_TRUE(TakeBack(*P, View));
+        TSolver Fresh(1 << 12);
+        const THint There = FindHint(Fresh, *P, Plenty());
+        EXPECT_TRUE(There.Kind == THint::TKind::Jump || There.Kind == THint::TKind::Solved)
+            << "the position named is won";
+    }
+    EXPECT_TRUE(Found) << "no seed gave an undecided position off the solution";
+}
+
+TEST(Hint, BoxTextsAndTheirTakeBackButton)
+{
+    struct TCase {
+        const char* Name;
+        THint::TKind Kind;
+        TWayBack WayBack;
+        const char* Text;
+        int TakeBack;
+    };
+    const TCase Cases[] = {
+        {"a jump, whatever its way back", THint::TKind::Jump, {3, true, 0}, nullptr, 0},
+        {"solved", THint::TKind::Solved, {}, "One chip is left: the puzzle is solved.", 0},
+        {"dead end, nearest",
+         THint::TKind::NoJumpLeft,
+         {1, true, 0},
+         "No jump left.\nTake back 1 move to reach the nearest position that can still be won.",
+         1},
+        {"dead end at the start",
+         THint::TKind::NoJumpLeft,
+         {0, true, 0},
+         "No jump left.\nNo move can be taken back.",
+         0},
+        {"lost, not surely nearest",
+         THint::TKind::CannotWin,
+         {4, false, 0},
+         "This position cannot be won any more.\nTake back 4 moves to reach a position that can still be "
+         "won; "
+         "a nearer one may exist, as not every position on the way could be decided in time.",
+         4},
+        {"not known, nothing back",
+         THint::TKind::NotKnown,
+         {},
+         "Whether this position can still be won is not known: no answer was found within one second.",
+         0},
+        {"not known, a known win back",
+         THint::TKind::NotKnown,
+         {2, true, 0},
+         "Whether this position can still be won is not known: no answer was found within one second.\nTake "
+         "back 2 moves to reach the nearest earlier position known to be winnable.",
+         2},
+        {"not known, a win further back",
+         THint::TKind::NotKnown,
+         {5, false, 0},
+         "Whether this position can still be won is not known: no answer was found within one second.\nTake "
+         "back 5 moves to reach an earlier position known to be winnable; a nearer one may exist.",
+         5},
+    };
+    for (const TCase& Case : Cases) {
+        THint Hint;
+        Hint.Kind = Case.Kind;
+        Hint.WayBack = Case.WayBack;
+        if (Case.Text) {
+            EXPECT_EQ(HintBoxText(Hint), Case.Text) << Case.Name;
+        }
+        EXPECT_EQ(HintTakeBack(Hint), Case.TakeBack) << Case.Name;
+    }
+    EXPECT_EQ(TakeBackCaption(1), "Take back 1");
+    EXPECT_EQ(TakeBackCaption(12), "Take back 12");
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 # Needs Xvfb, xdotool, xwininfo, ImageMagick, dbus-daemon, AT-SPI and its Python binding (Debian: xvfb xdotool
 # x11-utils imagemagick dbus-daemon at-spi2-core python3-pyatspi).
 # Runs: a first start with no settings file, played by mouse, then a small puzzle opened and solved with keys
-# alone, left through the Game menu; then a start with difficulty 4 from the settings file on a screen of device
+# alone, a jump by mouse into a dead end and its box, left through the Game menu; then a start with difficulty 4 from the settings file on a screen of device
 # pixel ratio 2; then one ended by SIGTERM; then (not with --shared) a start on a session bus with accessibility
 # on, the board read over AT-SPI by another process as a screen reader reads it.
 # Screenshots and logs go to a temporary folder, kept and named when the test fails.
@@ -437,6 +437,32 @@ NewPuzzle() { [[ $(xdotool getwindowname "$Win") =~ \(0/[0-9]+\)$ && $(xdotool g
 Poll 10 NewPuzzle || Fail "no new puzzle after the question (caption \"$(xdotool getwindowname "$Win")\")"
 ReadStart
 
+Step "a jump by mouse into a dead end: the box comes by itself, its default button takes the jump back"
+# A row of 5 cells o.oo. whose solution is (4,1)>(2,1), (1,1)>(3,1); the jump (3,1)>(5,1) leaves two chips apart.
+printf '\x05\x00\x01\x00\x02\x00\x01\x00\x02\x00\x02\x00\x01\x00\x02\x00\x01\x04\x01\x02\x01\x01\x01\x03\x00\x00' >"$Work/dead.QIM"
+OpenGameMenu
+Keys o
+Poll 10 OpenDialogShown || Fail "Alt+G, O showed no dialog titled \"QIM for Windows (OPEN)\""
+xdotool windowfocus --sync "$Dialog"
+xdotool type --delay 30 "$Work/dead.QIM"
+Keys Return
+CaptionSays "QIM (0/2)" "after opening dead.QIM"
+ShotUntil dead-start $'o.oo.'
+ClickCell 3 1 1
+ShotUntil dead-picked $'o.OO*'
+Before=$(VisibleWindows)
+ClickCell 5 1 1
+Poll 5 NewWindow || Fail "the jump into a dead end brought no box"
+DeadBox=$Work/$(printf '%02d' $((++Shots)))-dead-end-box.png
+import -window root "$DeadBox"
+[[ $(xdotool getwindowname "$Menu") == QIM ]] || Fail "the dead end's box is titled \"$(xdotool getwindowname "$Menu")\""
+xdotool windowfocus --sync "$Menu"
+Keys Return
+BoxGone() { ! VisibleWindows | grep -qx "$Menu"; }
+Poll 5 BoxGone || Fail "the dead end's box stayed after Return ($DeadBox)"
+ShotUntil dead-taken-back $'o.oo.'
+xdotool windowfocus --sync "$Win"
+
 Step "Alt+H, I opens the help beside the program"
 Before=$(VisibleWindows)
 xdotool windowfocus --sync "$Win"
@@ -465,14 +491,14 @@ echo "   menu ${MenuW}x$MenuH at ($MenuX, $MenuY)"
 # It drops down from the menu bar's first title, at the top of the client area.
 ((MenuX < 60 && MenuY == Top)) || Fail "the Game menu opened at ($MenuX, $MenuY), not under its title"
 # Its lines: bands of rows whose inside is not one flat colour, an access key's underline counted with its
-# text (a gap under 4 rows). New, Restart, Answer, Open, Save and Exit, with a separator before Open and one
-# before Exit, make eight.
+# text (a gap under 4 rows). New, Restart, Take back, Redo, Hint, Answer, Open, Save and Exit, with a
+# separator before Take back, Answer, Open and Exit, make thirteen.
 Bands=$(convert "$MenuShot" -crop $((MenuW - 6))x$((MenuH - 4))+$((MenuX + 3))+$((MenuY + 2)) +repage \
     -depth 8 rgb:- | od -An -v -tx1 -w3 | awk -v W=$((MenuW - 6)) '
     { c = $1 $2 $3; x = (NR - 1) % W; if (x == 0) first = c; else if (c != first) busy[int((NR - 1) / W)] = 1 }
     END { gap = 4; for (y = 0; y <= int((NR - 1) / W); y++) { if (busy[y]) { if (gap >= 4) n++; gap = 0 } else gap++ }
           print n + 0 }')
-((Bands == 8)) || Fail "the Game menu shows $Bands lines, not its six items and two separators ($MenuShot)"
+((Bands == 13)) || Fail "the Game menu shows $Bands lines, not its nine items and four separators ($MenuShot)"
 
 # Nothing was changed in this run, so the file holds the defaults; the cell size stayed at 32 since the board fitted.
 DefaultColors='Color/BackGround=8388608
@@ -525,7 +551,7 @@ Game/Size=5"
 
 if [[ -n $Shared ]]; then
     echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, a puzzle opened and solved by" \
-        "keys, help, Game menu, Exit, settings file; the same at device pixel ratio 2; settings written on SIGTERM"
+        "keys, a dead end's box and its take-back, help, Game menu, Exit, settings file; the same at device pixel ratio 2; settings written on SIGTERM"
     exit 0
 fi
 
@@ -597,5 +623,5 @@ Game/BSize=32
 Game/Size=5"
 
 echo "PASS: window at (0,0), caption, board colours, pick, cancel, jump, undo, a puzzle opened and solved by keys," \
-    "help, Game menu, Exit, settings file; the same at device pixel ratio 2; settings written on SIGTERM; the" \
+    "a dead end's box and its take-back, help, Game menu, Exit, settings file; the same at device pixel ratio 2; settings written on SIGTERM; the" \
     "board read, focused and announced over AT-SPI"

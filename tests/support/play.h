@@ -1,7 +1,8 @@
 // Moves and generated puzzles as the tests set them up: a move named by its cells, a move made as play
-// records it, the solution's first moves made, a puzzle generated from a seed.
+// records it, the solution's first moves made, a puzzle generated from a seed, a jump off the solution.
 #pragma once
 
+#include "game.h"
 #include "generator.h"
 #include "puzzle.h"
 #include "random.h"
@@ -43,6 +44,26 @@ inline std::unique_ptr<TPuzzle> GeneratedPuzzle(uint64_t Seed, TGeneratorArea Ar
     GeneratePuzzle(*P, Rng, View, Area, Difficulty);
     PlaySolution(*P, MovesPlayed);
     return P;
+}
+
+// Makes the first jump, in reading order of the chips, that is not the stored solution's next move.
+inline bool JumpOffTheSolution(TPuzzle& P)
+{
+    TQuietView View;
+    const TMove Next = P.MoveCount < P.SolutionLength ? P.Solution[P.MoveCount + 1] : TMove{};
+    for (int Y = 1; Y <= P.BoardHeight; ++Y)
+        for (int X = 1; X <= P.BoardWidth; ++X) {
+            if (!PickChip(P, View, X, Y))
+                continue;
+            for (const auto& [DX, DY] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}}) {
+                if (Next == Move(X, Y, X + DX, Y + DY))
+                    continue;
+                if (MoveTo(P, View, X + DX, Y + DY) != TMoveOutcome::None)
+                    return true;
+            }
+            DropChip(P, View);
+        }
+    return false;
 }
 
 } // namespace qim::test

@@ -23,10 +23,13 @@ public:
     std::deque<std::optional<QString>> FileNames;   // open and save dialogs
     std::deque<std::optional<QColor>> ColorChoices; // colour dialog
     std::deque<TDifficultyOutcome> Difficulties;    // difficulty dialog
+    std::deque<bool> TakeBackAnswers;               // true: the take-back button, false: OK
 
     QStringList Questions;
     QStringList Errors;
     QStringList Informations;
+    QStringList TakeBackTexts;    // the boxes that offered to take moves back
+    QStringList TakeBackCaptions; // ... and their take-back buttons
     QStringList DialogTitles;
     QStringList DialogFolders; // the folder each file dialog started in
     QColor LastColorOffered;
@@ -46,6 +49,12 @@ public:
     bool AskOkCancel(QWidget*, const QString& Text) override { return Answer(Text); }
     void ShowError(QWidget*, const QString& Text) override { Errors << Text; }
     void ShowInformation(QWidget*, const QString& Text) override { Informations << Text; }
+    bool AskTakeBack(QWidget*, const QString& Text, const QString& TakeBackCaption) override
+    {
+        TakeBackTexts << Text;
+        TakeBackCaptions << TakeBackCaption;
+        return Take(TakeBackAnswers, qPrintable(Text), false);
+    }
 
     std::optional<QString> OpenFileName(QWidget*, const TFileDialogSpec& Spec) override
     {

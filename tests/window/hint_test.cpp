@@ -49,19 +49,164 @@ TEST_F(HintTest, PicksTheNextJumpsChipWithTheCursorOnItsLandingCellAndSpaceJumps
     }
 }
 
-TEST_F(HintTest, ADeadEndSaysNoJumpLeftAndHowFarBack)
+// A 2 × 2 square of chips: the chip on (2, 2) can jump down or right. The solution's first jump goes down.
+TEST_F(HintTest, MarksTheHintedJumpAloneAndOnlyItsLandingTakesTheChip)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+        int MoveCount;
+        bool Selected;
+    };
+    const TCase Cases[] = {
+        {"Space on the landing cell", [this] { Form->FormKeyDown(Qt::Key_Space, Qt::NoModifier, false); }, 1,
+         false},
+        {"a click on the landing cell", [this] { Release(Qt::LeftButton, 2, 4); }, 1, false},
+        {"a click on the chip's other landing cell", [this] { Release(Qt::LeftButton, 4, 2); }, 0, true},
+        {"a right click", [this] { Release(Qt::RightButton, 2, 4); }, 0, false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Create();
+        Lay({"....", ".oo.", ".oo.", "...."}, {Move(2, 2, 2, 4), Move(3, 2, 3, 4), Move(2, 4, 4, 4)});
+        AskAndWait();
+        ASSERT_TRUE(Form->Puzzle.Selected);
+        EXPECT_EQ(QPoint(Form->Puzzle.SelX, Form->Puzzle.SelY), QPoint(2, 2));
+        EXPECT_EQ(Picture(Form->Puzzle), (std::vector<std::string>{"....", ".Oo.", ".Oo.", ".*.."}))
+            << "three cells marked: the chip, the chip it jumps over and the landing cell";
+        EXPECT_EQ(Form->KeyCursor, QPoint(2, 4));
+
+        Case.Act();
+        EXPECT_EQ(Form->Puzzle.MoveCount, Case.MoveCount);
+        EXPECT_EQ(Form->Puzzle.Selected, Case.Selected);
+        if (Case.MoveCount == 1) {
+            EXPECT_EQ(Picture(Form->Puzzle), (std::vector<std::string>{"....", "..o.", "..o.", ".o.."}));
+        } else if (!Case.Selected) {
+            EXPECT_EQ(Picture(Form->Puzzle), (std::vector<std::string>{"....", ".oo.", ".oo.", "...."}));
+        }
+    }
+}
+
+// A move into a dead end, by mouse or by key, is told at once with the way back, without H; the box's
+// button takes the moves back, its OK leaves the board as it is.
+TEST_F(HintTest, ADeadEndIsToldAtOnceWithItsTakeBackButton)
+{
+    struct TCase {
+        const char* Name;
+        bool ByKey;
+        bool TakeBackChosen;
+        int MoveCountAfter;
+    };
+    const TCase Cases[] = {
+        {"by mouse, Take back chosen", false, true, 1},
+        {"by mouse, OK chosen", false, false, 2},
+        {"by key, Take back chosen", true, true, 1},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayRow();
+        Release(Qt::LeftButton, 1, 1);
+        Release(Qt::LeftButton, 3, 1); // the solution's first jump
+        Release(Qt::LeftButton, 4, 1);
+        Platform.TakeBackAnswers.push_back(Case.TakeBackChosen);
+        QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
+        if (Case.ByKey) {
+            Form->ShowKeyCursor({2, 1});
+            ASSERT_TRUE(Form->FormKeyDown(Qt::Key_Space, Qt::NoModifier, false));
+        } else {
+            Release(Qt::LeftButton, 2, 1); // back over it: two chips apart, neither can jump
+        }
+        ASSERT_EQ(Form->Puzzle.MoveCount, 2);
+        EXPECT_TRUE(Platform.TakeBackTexts.isEmpty()) << "the box waits for the solver's answer";
+        ASSERT_TRUE(Answered.wait(20000)) << "no answer from the solver";
+        EXPECT_EQ(
+            Platform.TakeBackTexts,
+            QStringList{
+                "No jump left.\nTake back 1 move to reach the nearest position that can still be won."});
+        EXPECT_EQ(Platform.TakeBackCaptions, QStringList{"Take back 1"});
+        EXPECT_TRUE(Platform.Informations.isEmpty());
+        EXPECT_EQ(Form->Puzzle.MoveCount, Case.MoveCountAfter);
+        EXPECT_FALSE(Form->Puzzle.Selected);
+        EXPECT_TRUE(Form->windowTitle().contains(QStringLiteral("(%1/3)").arg(Case.MoveCountAfter)));
+        Platform.TakeBackTexts.clear();
+        Platform.TakeBackCaptions.clear();
+    }
+}
+
+TEST_F(HintTest, HAtADeadEndOffersTheSameTakeBack)
 {
     LayRow();
     Release(Qt::LeftButton, 1, 1);
-    Release(Qt::LeftButton, 3, 1); // the solution's first jump
+    Release(Qt::LeftButton, 3, 1);
     Release(Qt::LeftButton, 4, 1);
-    Release(Qt::LeftButton, 2, 1); // back over it: two chips apart, neither can jump
-    ASSERT_EQ(Form->Puzzle.MoveCount, 2);
+    Release(Qt::LeftButton, 2, 1);
+    Platform.TakeBackAnswers = {false, true};
+    QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
+    ASSERT_TRUE(Answered.wait(20000));
     AskAndWait();
-    EXPECT_FALSE(Form->Puzzle.Selected);
+    ASSERT_EQ(Platform.TakeBackTexts.size(), 2);
+    EXPECT_EQ(Platform.TakeBackTexts[1], Platform.TakeBackTexts[0]);
+    EXPECT_EQ(Platform.TakeBackCaptions, (QStringList{"Take back 1", "Take back 1"}));
+    EXPECT_EQ(Form->Puzzle.MoveCount, 1);
+}
+
+// A lost position that still has jumps is told only when asked.
+TEST_F(HintTest, ALostPositionWithJumpsLeftWaitsForH)
+{
+    Create();
+    Lay({"oo.-oo."}, {Move(1, 1, 3, 1), Move(5, 1, 7, 1)});
+    Release(Qt::LeftButton, 5, 1);
+    Release(Qt::LeftButton, 7, 1); // off the solution: the chip on 1 can still jump, to no avail
+    ASSERT_EQ(Form->Puzzle.MoveCount, 1);
+    EXPECT_FALSE(Form->HintRunner->Busy());
+    Platform.TakeBackAnswers = {true};
+    AskAndWait();
     EXPECT_EQ(
-        Platform.Informations,
-        QStringList{"No jump left.\nTake back 1 move to reach the nearest position that can still be won."});
+        Platform.TakeBackTexts,
+        QStringList{"This position cannot be won any more.\nTake back 1 move to reach the nearest position "
+                    "that can still be won."});
+    EXPECT_EQ(Form->Puzzle.MoveCount, 0);
+}
+
+// With no time to decide a position off the solution, H still names a position known to be winnable and
+// its button goes there.
+TEST_F(HintTest, NotKnownStillOffersAWayBack)
+{
+    bool Found = false;
+    for (uint64_t Seed = 1; Seed <= 20 && !Found; ++Seed) {
+        SCOPED_TRACE(Seed);
+        Create();
+        Form->HintBudget = std::chrono::milliseconds(0);
+        Form->Puzzle = *GeneratedPuzzle(Seed, {31, 21}, 30);
+        TPuzzle& P = Form->Puzzle;
+        PlaySolution(P, P.SolutionLength / 2);
+        const int OnTheSolution = P.MoveCount;
+        for (int I = 0; I < 3; ++I)
+            JumpOffTheSolution(P);
+        Form->FirstPaint = false;
+        Form->SizeWindowToBoard();
+        Form->RedrawBoard();
+        Form->UpdateCaption();
+        Platform.TakeBackAnswers = {true};
+        AskAndWait();
+        if (Platform.TakeBackTexts.isEmpty() || !Platform.TakeBackTexts.back().startsWith(QLatin1String(
+                                                    "Whether this position can still be won is not known"))) {
+            Platform.TakeBackAnswers.clear();
+            Platform.TakeBackTexts.clear();
+            Platform.Informations.clear();
+            continue;
+        }
+        Found = true;
+        const QString Caption = Platform.TakeBackCaptions.back();
+        const int Back = Caption.section(QLatin1Char(' '), 2).toInt();
+        EXPECT_EQ(Caption, QStringLiteral("Take back %1").arg(Back));
+        EXPECT_GE(Back, 1);
+        EXPECT_LE(Back, 3);
+        EXPECT_TRUE(Platform.TakeBackTexts.back().contains(QStringLiteral("Take back %1 move").arg(Back)));
+        EXPECT_TRUE(Platform.TakeBackTexts.back().contains(QLatin1String("known to be winnable")));
+        EXPECT_EQ(P.MoveCount, OnTheSolution + 3 - Back);
+    }
+    EXPECT_TRUE(Found) << "no seed gave an undecided position";
 }
 
 TEST_F(HintTest, AnActionWhileItThinksDropsTheQuestion)

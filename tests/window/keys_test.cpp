@@ -368,9 +368,17 @@ TEST_F(KeysTest, TheMenusKeepTheirKeysAndOtherKeysGoOn)
             << QKeySequence(K.Key | K.Mods.toInt()).toString().toStdString();
     EXPECT_FALSE(Key(Qt::Key_G, Qt::AltModifier)) << "left to the menu bar";
     EXPECT_TRUE(Key(Qt::Key_Left));
-    for (QMenu* Menu : {Form->Game1, Form->Option1, Form->Help1})
-        for (QAction* A : Menu->actions())
-            EXPECT_TRUE(A->shortcut().isEmpty()) << A->text().toStdString();
+    // Only the items that stand for board keys show shortcuts, and those are board keys.
+    for (QMenu* Menu : {Form->Game1, Form->Answer1, Form->Option1, Form->Color1, Form->Size1, Form->Help1})
+        for (QAction* A : Menu->actions()) {
+            if (A == Form->TakeBack1 || A == Form->Redo1 || A == Form->Hint1) {
+                const QKeyCombination Shortcut = A->shortcut()[0];
+                EXPECT_NE(BoardKeyFor(Shortcut.key(), Shortcut.keyboardModifiers()), TBoardKey::None)
+                    << A->text().toStdString();
+            } else {
+                EXPECT_TRUE(A->shortcut().isEmpty()) << A->text().toStdString();
+            }
+        }
     EXPECT_EQ(Form->Board->focusPolicy(), Qt::StrongFocus);
 }
 

@@ -376,7 +376,7 @@ TEST_F(WindowTest, MenuItemsCarryTheirCaptionsAndTags)
     QStringList Game;
     for (QAction* A : Form->Game1->actions())
         Game << (A->isSeparator() ? "-" : A->text());
-    EXPECT_EQ(Game.join(' '), "&New &Restart &Answer - &Open &Save - E&xit");
+    EXPECT_EQ(Game.join(' '), "&New &Restart - &Take back Re&do &Hint - &Answer - &Open &Save - E&xit");
 }
 
 TEST_F(WindowTest, NewTakesTheSliderPositionAndOnlyOkMakesAPuzzle)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -220,6 +221,24 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, FileDialogFilterTest,
                          [](const ::testing::TestParamInfo<TFilterCase>& Info) {
                              return std::string(Info.param.Save ? "Save" : "Open");
                          });
+
+// The box of a dead end: its text, OK and the take-back button, which is the default; Escape is OK.
+TEST(TakeBackBox, HasOkAndTheTakeBackButtonAsTheDefault)
+{
+    QWidget Owner;
+    const TTakeBackBox Box =
+        MakeTakeBackBox(&Owner, QStringLiteral("No jump left."), QStringLiteral("Take back 2"));
+    ASSERT_TRUE(Box.Box);
+    ASSERT_NE(Box.TakeBack, nullptr);
+    EXPECT_EQ(Box.Box->text(), "No jump left.");
+    EXPECT_EQ(Box.TakeBack->text(), "Take back 2");
+    EXPECT_EQ(Box.Box->buttons().size(), 2);
+    EXPECT_NE(Box.Box->button(QMessageBox::Ok), nullptr);
+    EXPECT_EQ(Box.Box->defaultButton(), Box.TakeBack);
+    EXPECT_EQ(Box.Box->escapeButton(), Box.Box->button(QMessageBox::Ok));
+    Box.TakeBack->click();
+    EXPECT_EQ(Box.Box->clickedButton(), Box.TakeBack);
+}
 
 } // namespace
 } // namespace qim::test

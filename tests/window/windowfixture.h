@@ -31,6 +31,7 @@ protected:
         Form.reset();
         EXPECT_TRUE(Platform.Answers.empty()) << "answers left unused";
         EXPECT_TRUE(Platform.FileNames.empty()) << "file names left unused";
+        EXPECT_TRUE(Platform.TakeBackAnswers.empty()) << "take-back answers left unused";
     }
 
     TForm1& Create()

@@ -25,6 +25,7 @@ public:
     bool AskOkCancel(QWidget*, const QString&) override { return false; }
     void ShowError(QWidget*, const QString&) override {}
     void ShowInformation(QWidget*, const QString&) override {}
+    bool AskTakeBack(QWidget*, const QString&, const QString&) override { return false; }
     std::optional<QString> OpenFileName(QWidget*, const qim::TFileDialogSpec&) override { return {}; }
     std::optional<QString> SaveFileName(QWidget*, const qim::TFileDialogSpec&) override { return {}; }
     std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return {}; }

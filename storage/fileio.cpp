@@ -66,14 +66,16 @@ int WriteDenial(const QString& FileName)
     return 0;
 }
 
-// What the name stands for, links followed. A name that holds nothing yet (or whose folder is missing or
-// closed, which the open then reports) gives nothing; any other failure to look, such as a loop of links,
-// gives the system's reason, so that the file is neither read nor replaced.
+// Whether a failed look at a name says that it holds nothing yet, or that its folder is missing or
+// closed, which the open then reports.
 bool NothingThere(int Error)
 {
     return Error == ENOENT || Error == ENOTDIR || Error == EACCES;
 }
 
+// What the name stands for, links followed, in Status when Exists. A name that holds nothing yet gives
+// nothing; any other failure to look, such as a loop of links, gives the system's reason, so that the file
+// is neither read nor replaced.
 std::optional<QString> LookAt(const QByteArray& Name, struct stat& Status, bool& Exists)
 {
     Exists = ::stat(Name.constData(), &Status) == 0;

@@ -1,15 +1,20 @@
-// How far the solver gets within one second on positions of generated puzzles (31 x 21 area): for each
-// difficulty, the share of positions decided, and the median and 99th-percentile time of a verdict.
-//
-// Each puzzle gives two positions: its start, and the position reached by following its solution a random
-// number of jumps and then making 1, 2 or 3 random legal jumps off it. The stored solution is taken away,
-// so every verdict comes from the search. Each position is solved by a solver that remembers nothing, as
-// on the first question about a new puzzle.
+// How far the solver gets within one second of wall time at the positions players meet: from a random
+// point of a generated puzzle's stored solution, 1 to 10 random legal jumps off it, the stored solution
+// kept, as it is in a game. For each difficulty and each distance off the solution: the share of
+// positions decided, won / lost / not known, and the median and 99th-percentile wall and processor time
+// (processor time of the whole process, so it exceeds the wall time when several threads search). Every
+// won verdict is replayed; "wrong" counts those that do not play out.
 //
 // The way back is measured on dead ends: a puzzle followed along its solution a random number of jumps,
 // then played at random until no jump is left, and asked how many moves to take back, within one second.
 //
-//   bench_solver [--puzzles=N] [benchmark options]     (N puzzles per difficulty, 200 unless given)
+//   bench_solver [--puzzles=N] [--threads=T] [benchmark options]
+//
+// N: positions per difficulty and distance (2 unless given, a run of a few minutes; 5 for the README's
+// figures, 20 for a closer look), and dead ends per difficulty 10 N. T: threads the solver may use (all cores
+// unless given). Rows named BM_Solve/difficulty:D/distance:0 sum up the ten distances (solving them first
+// when they were left out), so --benchmark_filter='distance:0|WayBack' gives the summary alone.
+#include "game.h"
 #include "generator.h"
 #include "solver.h"
 
@@ -21,7 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -29,17 +36,14 @@ namespace {
 using namespace qim;
 using TClock = std::chrono::steady_clock;
 
-int PuzzlesPerDifficulty = 200;
+int PositionsPerCell = 2;
+int Threads = 0;
 constexpr auto TimeLimit = std::chrono::seconds(1);
+constexpr int MostOff = 10;
 
 class TQuietView final : public TGeneratorView {
 public:
     void CellChanged(int, int) override {}
-};
-
-struct TPosition {
-    std::unique_ptr<TPuzzle> P;
-    bool Start; // a start position, so surely solvable
 };
 
 struct TJumpAt {
@@ -68,43 +72,40 @@ void Play(TPuzzle& P, const TJumpAt& J)
     DoJump(P, View, J.FX, J.FY, J.TX, J.TY);
 }
 
-std::vector<TPosition> MakePositions(int Difficulty)
+TJumpAt AsJump(const TMove& M)
 {
-    std::vector<TPosition> Positions;
+    return {UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To)};
+}
+
+TGeneratorArea AreaOf(int Difficulty)
+{
+    return Difficulty > 108 ? TGeneratorArea{63, 48} : TGeneratorArea{31, 21};
+}
+
+// A generated puzzle followed along its solution a random number of jumps, then Off random legal jumps
+// off it (the first never the solution's own next jump); fewer when no jump is left.
+std::unique_ptr<TPuzzle> OffTheSolution(int Difficulty, int Seed, int Off)
+{
+    TRandom Rng(static_cast<uint64_t>(Difficulty) * 100003 + static_cast<uint64_t>(Seed));
     TQuietView View;
-    for (int I = 0; I < PuzzlesPerDifficulty; ++I) {
-        TRandom Rng(static_cast<uint64_t>(Difficulty) * 100003 + static_cast<uint64_t>(I));
-        auto P = std::make_unique<TPuzzle>();
-        GeneratePuzzle(*P, Rng, View, {31, 21}, Difficulty);
-
-        auto Off = std::make_unique<TPuzzle>(*P);
-        const int Along = Rng.Random(P->SolutionLength);
-        for (int K = 1; K <= Along; ++K) {
-            const TMove M = P->Solution[K];
-            Play(*Off, {UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To)});
+    auto P = std::make_unique<TPuzzle>();
+    GeneratePuzzle(*P, Rng, View, AreaOf(Difficulty), Difficulty);
+    const int Along = Rng.Random(P->SolutionLength);
+    for (int K = 1; K <= Along; ++K)
+        Play(*P, AsJump(P->Solution[K]));
+    for (int K = 0; K < Off; ++K) {
+        std::vector<TJumpAt> Jumps = OpenJumps(*P);
+        if (K == 0) {
+            const TMove Next = P->Solution[Along + 1];
+            std::erase_if(Jumps, [&](const TJumpAt& J) {
+                return PackPos(J.FX, J.FY) == Next.From && PackPos(J.TX, J.TY) == Next.To;
+            });
         }
-        const int OffJumps = 1 + I % 3;
-        for (int K = 0; K < OffJumps; ++K) {
-            std::vector<TJumpAt> Jumps = OpenJumps(*Off);
-            if (K == 0) {
-                const TMove Next = P->Solution[Along + 1];
-                std::erase_if(Jumps, [&](const TJumpAt& J) {
-                    return PackPos(J.FX, J.FY) == Next.From && PackPos(J.TX, J.TY) == Next.To;
-                });
-            }
-            if (Jumps.empty())
-                break;
-            Play(*Off, Jumps[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Jumps.size())))]);
-        }
-
-        for (TPuzzle* Q : {P.get(), Off.get()}) {
-            Q->SolutionLength = 0;
-            Q->MoveCount = 0;
-        }
-        Positions.push_back({std::move(P), true});
-        Positions.push_back({std::move(Off), false});
+        if (Jumps.empty())
+            break;
+        Play(*P, Jumps[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Jumps.size())))]);
     }
-    return Positions;
+    return P;
 }
 
 // The jumps replayed on a copy: legal, and one chip left.
@@ -112,7 +113,7 @@ bool JumpsWin(const TPuzzle& P, const std::vector<TMove>& Jumps)
 {
     auto Copy = std::make_unique<TPuzzle>(P);
     for (const TMove& M : Jumps) {
-        const TJumpAt J{UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To)};
+        const TJumpAt J = AsJump(M);
         const std::vector<TJumpAt> Open = OpenJumps(*Copy);
         if (std::none_of(Open.begin(), Open.end(), [&](const TJumpAt& O) {
                 return O.FX == J.FX && O.FY == J.FY && O.TX == J.TX && O.TY == J.TY;
@@ -123,113 +124,147 @@ bool JumpsWin(const TPuzzle& P, const std::vector<TMove>& Jumps)
     return CountChips(*Copy) == 1;
 }
 
-double Percentile(std::vector<double> Sorted, double Share)
+double Percentile(std::vector<double> Values, double Share)
 {
-    std::sort(Sorted.begin(), Sorted.end());
-    const std::size_t Index = std::min(Sorted.size() - 1, static_cast<std::size_t>(Share * Sorted.size()));
-    return Sorted[Index];
+    if (Values.empty())
+        return 0;
+    std::sort(Values.begin(), Values.end());
+    return Values[std::min(Values.size() - 1,
+                           static_cast<std::size_t>(Share * static_cast<double>(Values.size())))];
 }
 
-void BM_SolveGenerated(benchmark::State& State)
+struct TTally {
+    int Won = 0, Lost = 0, Unknown = 0, Wrong = 0;
+    std::vector<double> Millis, CpuMillis;
+};
+
+// One position asked of a solver that remembers nothing of it, as on the first hint.
+void SolveOne(const TPuzzle& P, TTally& Tally)
+{
+    TSolver Solver;
+    const std::clock_t CpuStart = std::clock();
+    const auto Start = TClock::now();
+    const TSolveResult R = Solver.Solve(P, {.Deadline = Start + TimeLimit, .Threads = Threads});
+    Tally.Millis.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+    Tally.CpuMillis.push_back(1000.0 * static_cast<double>(std::clock() - CpuStart) / CLOCKS_PER_SEC);
+    switch (R.Verdict) {
+    case TVerdict::Solvable:
+        ++Tally.Won;
+        Tally.Wrong += JumpsWin(P, R.Jumps) ? 0 : 1;
+        break;
+    case TVerdict::NotSolvable:
+        ++Tally.Lost;
+        break;
+    case TVerdict::Unknown:
+        ++Tally.Unknown;
+        break;
+    }
+}
+
+void Report(benchmark::State& State, const TTally& T)
+{
+    const double Count = T.Won + T.Lost + T.Unknown;
+    State.counters["positions"] = Count;
+    State.counters["decided_%"] = Count > 0 ? 100.0 * (T.Won + T.Lost) / Count : 0;
+    State.counters["won"] = T.Won;
+    State.counters["lost"] = T.Lost;
+    State.counters["unknown"] = T.Unknown;
+    State.counters["wrong"] = T.Wrong;
+    State.counters["median_ms"] = Percentile(T.Millis, 0.5);
+    State.counters["p99_ms"] = Percentile(T.Millis, 0.99);
+    State.counters["cpu_median_ms"] = Percentile(T.CpuMillis, 0.5);
+    State.counters["cpu_p99_ms"] = Percentile(T.CpuMillis, 0.99);
+}
+
+// The tallies per difficulty and distance, kept for the distance-0 row that sums them up.
+std::map<std::pair<int, int>, TTally>& Tallies()
+{
+    static std::map<std::pair<int, int>, TTally> T;
+    return T;
+}
+
+void BM_Solve(benchmark::State& State)
 {
     const int Difficulty = static_cast<int>(State.range(0));
-    const std::vector<TPosition> Positions = MakePositions(Difficulty);
-    TSolver Solver;
-    std::vector<double> Millis, CpuMillis;
-    int Solvable = 0, Lost = 0, Unknown = 0, Wrong = 0;
-    uint64_t Nodes = 0;
+    const int Distance = static_cast<int>(State.range(1));
+    TTally Total;
     for (auto _ : State) {
-        Millis.clear();
-        CpuMillis.clear();
-        Solvable = Lost = Unknown = Wrong = 0;
-        Nodes = 0;
-        for (const TPosition& Pos : Positions) {
-            Solver.Reset();
-            const std::clock_t CpuStart = std::clock();
-            const auto Start = TClock::now();
-            const TSolveResult R = Solver.Solve(*Pos.P, {.Deadline = Start + TimeLimit});
-            const auto End = TClock::now();
-            Millis.push_back(std::chrono::duration<double, std::milli>(End - Start).count());
-            CpuMillis.push_back(1000.0 * static_cast<double>(std::clock() - CpuStart) / CLOCKS_PER_SEC);
-            Nodes += R.Nodes;
-            switch (R.Verdict) {
-            case TVerdict::Solvable:
-                ++Solvable;
-                Wrong += JumpsWin(*Pos.P, R.Jumps) ? 0 : 1;
-                break;
-            case TVerdict::NotSolvable:
-                ++Lost;
-                Wrong += Pos.Start ? 1 : 0;
-                break;
-            case TVerdict::Unknown:
-                ++Unknown;
-                break;
+        if (Distance == 0) {
+            for (int Off = 1; Off <= MostOff; ++Off) {
+                auto Found = Tallies().find({Difficulty, Off});
+                if (Found == Tallies().end()) {
+                    TTally& Cell = Tallies()[{Difficulty, Off}];
+                    for (int I = 0; I < PositionsPerCell; ++I)
+                        SolveOne(*OffTheSolution(Difficulty, Off * 1000 + I, Off), Cell);
+                    Found = Tallies().find({Difficulty, Off});
+                }
+                const TTally& T = Found->second;
+                Total.Won += T.Won;
+                Total.Lost += T.Lost;
+                Total.Unknown += T.Unknown;
+                Total.Wrong += T.Wrong;
+                Total.Millis.insert(Total.Millis.end(), T.Millis.begin(), T.Millis.end());
+                Total.CpuMillis.insert(Total.CpuMillis.end(), T.CpuMillis.begin(), T.CpuMillis.end());
             }
+            continue;
         }
+        for (int I = 0; I < PositionsPerCell; ++I)
+            SolveOne(*OffTheSolution(Difficulty, Distance * 1000 + I, Distance), Total);
+        Tallies()[{Difficulty, Distance}] = Total;
     }
-    const double Count = static_cast<double>(Positions.size());
-    State.counters["positions"] = Count;
-    State.counters["decided_%"] = 100.0 * (Solvable + Lost) / Count;
-    State.counters["median_ms"] = Percentile(Millis, 0.5);
-    State.counters["p99_ms"] = Percentile(Millis, 0.99);
-    // On a machine shared with other work the process gets less than the wall time: this is what it got.
-    State.counters["cpu_median_ms"] = Percentile(CpuMillis, 0.5);
-    State.counters["cpu_p99_ms"] = Percentile(CpuMillis, 0.99);
-    State.counters["solvable"] = Solvable;
-    State.counters["lost"] = Lost;
-    State.counters["unknown"] = Unknown;
-    State.counters["wrong"] = Wrong;
-    State.counters["nodes/s"] = benchmark::Counter(static_cast<double>(Nodes), benchmark::Counter::kIsRate);
+    Report(State, Total);
 }
 
-BENCHMARK(BM_SolveGenerated)
-    ->ArgName("difficulty")
-    ->Arg(4)
-    ->Arg(10)
-    ->Arg(30)
-    ->Arg(108)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-
-// Dead ends of generated puzzles (one chip left is no dead end, and is skipped).
-std::vector<std::unique_ptr<TPuzzle>> MakeDeadEnds(int Difficulty, int Puzzles)
+void SolveArgs(benchmark::internal::Benchmark* B)
 {
-    std::vector<std::unique_ptr<TPuzzle>> DeadEnds;
-    TQuietView View;
-    for (int I = 0; I < Puzzles; ++I) {
-        TRandom Rng(static_cast<uint64_t>(Difficulty) * 7777 + static_cast<uint64_t>(I));
-        auto P = std::make_unique<TPuzzle>();
-        GeneratePuzzle(*P, Rng, View, {31, 21}, Difficulty);
-        const int Along = Rng.Random(P->SolutionLength);
-        for (int K = 1; K <= Along; ++K) {
-            const TMove M = P->Solution[K];
-            Play(*P, {UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To)});
-        }
-        for (std::vector<TJumpAt> Jumps = OpenJumps(*P); !Jumps.empty(); Jumps = OpenJumps(*P))
-            Play(*P, Jumps[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Jumps.size())))]);
-        if (CountChips(*P) > 1)
-            DeadEnds.push_back(std::move(P));
+    for (const int Difficulty : {10, 30, 108, 300}) {
+        for (int Off = 1; Off <= MostOff; ++Off)
+            B->Args({Difficulty, Off});
+        B->Args({Difficulty, 0});
     }
-    return DeadEnds;
 }
 
+BENCHMARK(BM_Solve)
+    ->ArgNames({"difficulty", "distance"})
+    ->Apply(SolveArgs)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// A dead end of a generated puzzle, or none when the random play happens to win.
+std::unique_ptr<TPuzzle> DeadEnd(int Difficulty, int Seed)
+{
+    TRandom Rng(static_cast<uint64_t>(Difficulty) * 7777 + static_cast<uint64_t>(Seed));
+    TQuietView View;
+    auto P = std::make_unique<TPuzzle>();
+    GeneratePuzzle(*P, Rng, View, AreaOf(Difficulty), Difficulty);
+    const int Along = Rng.Random(P->SolutionLength);
+    for (int K = 1; K <= Along; ++K)
+        Play(*P, AsJump(P->Solution[K]));
+    for (std::vector<TJumpAt> Jumps = OpenJumps(*P); !Jumps.empty(); Jumps = OpenJumps(*P))
+        Play(*P, Jumps[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Jumps.size())))]);
+    if (CountChips(*P) == 1)
+        return nullptr;
+    return P;
+}
+
+// The dead end's answer as the hint gives it, from one solver (a fresh one, as on the first hint).
 void BM_WayBack(benchmark::State& State)
 {
     const int Difficulty = static_cast<int>(State.range(0));
-    const auto DeadEnds = MakeDeadEnds(Difficulty, PuzzlesPerDifficulty / 4);
-    TSolver Solver;
     std::vector<double> Millis;
-    int Nearest = 0;
+    int Count = 0, Nearest = 0;
     double MovesOff = 0, MovesBack = 0;
     for (auto _ : State) {
-        Millis.clear();
-        Nearest = 0;
-        MovesOff = MovesBack = 0;
-        for (const auto& P : DeadEnds) {
-            Solver.Reset();
+        for (int I = 0; I < 10 * PositionsPerCell; ++I) {
+            const auto P = DeadEnd(Difficulty, I);
+            if (!P)
+                continue;
+            TSolver Solver;
             const auto Start = TClock::now();
-            const TWayBack Back = FindWayBack(Solver, *P, {.Deadline = Start + TimeLimit});
+            const TWayBack Back =
+                FindWayBack(Solver, *P, {.Deadline = Start + TimeLimit, .Threads = Threads});
             Millis.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+            ++Count;
             Nearest += Back.Nearest ? 1 : 0;
             MovesBack += Back.MovesBack;
             int Followed = 0;
@@ -238,32 +273,44 @@ void BM_WayBack(benchmark::State& State)
             MovesOff += P->MoveCount - Followed;
         }
     }
-    const double Count = static_cast<double>(DeadEnds.size());
     State.counters["dead_ends"] = Count;
-    State.counters["proved_nearest_%"] = 100.0 * Nearest / Count;
-    State.counters["moves_off_mean"] = MovesOff / Count;
-    State.counters["moves_back_mean"] = MovesBack / Count;
+    State.counters["proved_nearest_%"] = Count > 0 ? 100.0 * Nearest / Count : 0;
+    State.counters["moves_off_mean"] = Count > 0 ? MovesOff / Count : 0;
+    State.counters["moves_back_mean"] = Count > 0 ? MovesBack / Count : 0;
+    State.counters["back/off"] = MovesOff > 0 ? MovesBack / MovesOff : 0;
     State.counters["median_ms"] = Percentile(Millis, 0.5);
     State.counters["p99_ms"] = Percentile(Millis, 0.99);
 }
 
-BENCHMARK(BM_WayBack)->ArgName("difficulty")->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WayBack)->ArgName("difficulty")->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Takes "--Name=Value" out of the arguments, for the options Google Benchmark does not know.
+bool TakeOption(int& Argc, char** Argv, const char* Name, int& Value)
+{
+    const std::size_t Length = std::strlen(Name);
+    for (int I = 1; I < Argc; ++I)
+        if (std::strncmp(Argv[I], Name, Length) == 0) {
+            Value = std::atoi(Argv[I] + Length);
+            for (int J = I; J + 1 < Argc; ++J)
+                Argv[J] = Argv[J + 1];
+            --Argc;
+            return true;
+        }
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int I = 1; I < argc; ++I)
-        if (std::strncmp(argv[I], "--puzzles=", 10) == 0) {
-            PuzzlesPerDifficulty = std::max(1, std::atoi(argv[I] + 10));
-            for (int J = I; J + 1 < argc; ++J)
-                argv[J] = argv[J + 1];
-            --argc;
-            --I;
-        }
+    if (TakeOption(argc, argv, "--puzzles=", PositionsPerCell))
+        PositionsPerCell = std::max(1, PositionsPerCell);
+    if (!TakeOption(argc, argv, "--threads=", Threads))
+        Threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    benchmark::AddCustomContext("solver threads", std::to_string(Threads));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

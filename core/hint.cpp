@@ -5,6 +5,12 @@
 
 namespace qim {
 
+namespace {
+
+constexpr double PositionShare = 0.85;
+
+} // namespace
+
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     THint Hint;
@@ -15,12 +21,16 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
     if (!AnyJumpLeft(P)) {
         Hint.Kind = THint::TKind::NoJumpLeft;
     } else {
-        const TSolveResult Result = Solver.Solve(P, Budget);
+        // Most of the time for the position itself; when that stays open, the rest finds the nearest
+        // earlier position proved winnable, so that the answer still shows a way forward.
+        const TSolveResult Result = Solver.Solve(P, ShareOf(Budget, 0, PositionShare));
         if (Result.Verdict == TVerdict::Unknown) {
-            // Whatever time is left still finds a position known to be winnable: at worst where the moves
-            // made left the stored solution. A cancelled question wants no answer at all.
+            // At worst the way back names where the moves made left the stored solution. A cancelled
+            // question wants no answer at all.
             if (!Budget.Cancel || !Budget.Cancel->load())
-                Hint.WayBack = FindWayBack(Solver, P, Budget);
+                Hint.WayBack = FindWayBack(Solver, P, ShareOf(Budget, Result.Nodes, 1.0));
+            // Nothing is known of the position itself, so nothing of whether a nearer one is winnable.
+            Hint.WayBack.Nearest = false;
             return Hint;
         }
         if (Result.Verdict == TVerdict::Solvable) {

@@ -13,15 +13,19 @@ struct THint {
         Solved,     // one chip is left
         NoJumpLeft, // more chips, none of which can jump; WayBack says how far to go back
         CannotWin,  // jumps are left, but it is proved that none of their orders wins; WayBack as above
-        NotKnown,   // the budget ran out (or the question was cancelled) before an answer; WayBack, when
-                    // MovesBack is above 0, names an earlier position known to be winnable
+        NotKnown,   // the budget ran out (or the question was cancelled) before an answer; WayBack as
+                    // below, never Nearest
     };
     TKind Kind = TKind::NotKnown;
     TMove Next;
+    // For NoJumpLeft and CannotWin: the nearest earlier position that can still be won. For NotKnown:
+    // when MovesBack is above 0, taking back that many moves reaches the nearest earlier position
+    // proved winnable within the budget (0: none was looked at, as when the question was cancelled).
     TWayBack WayBack;
 };
 
-// Thinks within Budget, which covers the way back as well. A chip picked counts as an ordinary chip.
+// Thinks within Budget, which covers the way back as well: when the position itself is not decided in
+// the larger part of it, the rest goes to the way back. A chip picked counts as an ordinary chip.
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
 
 // How many moves the button "Take back N" of a hint's box takes back: none (0) for a jump or a solved

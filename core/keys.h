@@ -16,7 +16,7 @@ enum class TBoardKey {
     Up,
     Down,
     Press,    // Space, Enter: what a left-button release does on the cursor's cell
-    Cancel,   // Escape: what a right-button release does
+    Cancel,   // Escape: puts a picked chip down, as a right-button release does, and nothing else
     TakeBack, // Backspace, Ctrl+Z
     Redo,     // Ctrl+Y, Ctrl+Shift+Z
     Hint,     // H, either case: the next jump of a way to win, or how far back one lies

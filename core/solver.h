@@ -20,6 +20,9 @@ struct TSolveBudget {
     uint64_t MaxNodes = std::numeric_limits<uint64_t>::max();
     std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<bool>* Cancel = nullptr;
+    // How many threads may search at once (each on a processor of its own, sharing what is proved
+    // lost); 1 searches on the caller's thread alone.
+    int Threads = 1;
 };
 
 struct TSolveResult {
@@ -30,20 +33,24 @@ struct TSolveResult {
     uint64_t Nodes = 0;
 };
 
-// Solves positions of one puzzle at a time. Positions proved lost are remembered (in a table of bounded
-// size) from one search to the next, so asking again after a jump or a take-back costs little; a board
-// of another shape forgets them by itself. One solver serves one thread at a time.
+// Solves positions of one puzzle at a time. Positions proved lost, and those proved won, are remembered
+// (in tables of bounded size) from one search to the next, so asking again after a jump or a take-back
+// costs little; a board of another shape forgets them by itself. The positions of P's stored solution
+// count as won, so a search finishes as soon as it meets one. One solver serves one thread at a time.
 class TSolver {
 public:
-    // TableEntries: how many lost positions may be remembered (16 bytes each, 32 MB by default), rounded
-    // to a power of two. The table is made here, so that no search pays for it.
+    // TableEntries: at most how many lost positions may be remembered (16 bytes each), rounded to a power
+    // of two. The memory is taken at the first search, sized to the board (16 MB for a board of 31 x 21
+    // cells, 32 MB at most by default), and given back when a board of another shape comes.
     explicit TSolver(std::size_t TableEntries = std::size_t{1} << 21);
     ~TSolver();
     TSolver(const TSolver&) = delete;
     TSolver& operator=(const TSolver&) = delete;
 
-    // A new puzzle: forgets the positions proved lost.
+    // A new puzzle: forgets the positions proved lost or won.
     void Reset();
+    // The bytes of what the solver remembers.
+    std::size_t MemoryInUse() const;
 
     // The position in P's playable area: CellChip and CellMarkedChip hold chips, CellHole and
     // CellMarkedHole are empty board cells. Where the moves made so far follow P's stored solution, the rest
@@ -64,10 +71,13 @@ struct TWayBack {
     uint64_t Nodes = 0;
 };
 
-// Takes back 1, 2, ... of P's moves (on a copy) and solves each position within its share of Budget:
-// each gets half of what is left, the last before the position known to be won all of it. Taking back
-// moves that follow the stored solution is never needed: once there, the rest of the solution wins. Meant
-// for a position that is lost (the caller has asked Solve first), with a budget of about a second.
+// Takes back some of P's moves (on a copy) and solves the positions there within shares of Budget (see
+// wayback.cpp for which and how). Taking back moves that follow the stored solution is never needed:
+// once there, the rest of the solution wins. Meant for a position that is lost (the caller has asked
+// Solve first): Nearest counts P's own position as lost. With a budget of about a second.
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
+
+// Share of what is left of Budget, Spent positions in: that part of the time left and of the positions.
+TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share);
 
 } // namespace qim

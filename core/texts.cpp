@@ -124,6 +124,11 @@ std::string HintJumpText(TMove M)
     return "Hint: jump " + JumpText(M) + ".";
 }
 
+std::string HintAnnouncementText(const TPuzzle& P, TMove M)
+{
+    return HintJumpText(M) + " " + ProgressText(P);
+}
+
 std::string WayBackText(const TWayBack& WayBack)
 {
     if (WayBack.MovesBack < 1)

@@ -57,6 +57,8 @@ inline constexpr char OpenedPuzzleWhat[] = "Puzzle opened";
 
 // A hint's jump, told when it is shown on the board.
 std::string HintJumpText(TMove M);
+// The same followed by the progress, as a screen reader is told every change.
+std::string HintAnnouncementText(const TPuzzle& P, TMove M);
 
 // The box a hint other than a jump shows; a move that leaves no jump shows the NoJumpLeft box at once.
 std::string HintBoxText(const THint& Hint);

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation)
 if [[ "${1:-play}" == test ]]; then
     packages+=(libgtest-dev libbenchmark-dev qt6-base-private-dev clang libclang-rt-14-dev clang-format
-        clang-tidy xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi dpkg-dev
+        clang-tidy xvfb xdotool imagemagick x11-utils dbus-daemon at-spi2-core python3-pyatspi openbox orca
+        speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dpkg-dev
         desktop-file-utils appstream lintian)
 fi
 

@@ -7,7 +7,9 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QHash>
+#include <QMenu>
 #include <QPointer>
 
 namespace qim {
@@ -28,6 +30,11 @@ int CellIndex(const TPuzzle& P, int X, int Y)
 }
 
 namespace {
+
+// A grouping of cells rather than a table to screen readers, though it offers the table's interface: a screen
+// reader that finds a table reads the whole row whenever the focus moves to another one, every cell of up to
+// 64 columns for one key.
+constexpr QAccessible::Role BoardRole = QAccessible::Grouping;
 
 // Cells are known by their column and row alone, so one interface serves a cell across puzzles; it is
 // invalid while the cell lies outside the playable area.
@@ -112,10 +119,7 @@ private:
 
 class TBoardAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit TBoardAccessible(TBoardWidget* Board)
-        : QAccessibleWidget(Board, QAccessible::Table), Board(Board)
-    {
-    }
+    explicit TBoardAccessible(TBoardWidget* Board) : QAccessibleWidget(Board, BoardRole), Board(Board) {}
 
     ~TBoardAccessible() override
     {
@@ -128,13 +132,6 @@ public:
         if (Type == QAccessible::TableInterface)
             return static_cast<QAccessibleTableInterface*>(this);
         return QAccessibleWidget::interface_cast(Type);
-    }
-
-    QString text(QAccessible::Text Kind) const override
-    {
-        if (Kind == QAccessible::Description && isValid())
-            return Board->Owner().Announcement;
-        return QAccessibleWidget::text(Kind);
     }
 
     int childCount() const override { return rowCount() * columnCount(); }
@@ -237,12 +234,163 @@ private:
     mutable QHash<int, QAccessible::Id> Cells;
 };
 
-QAccessibleInterface* BoardFactory(const QString& ClassName, QObject* Object)
+class TAnnouncerAccessible final : public QAccessibleWidget {
+public:
+    explicit TAnnouncerAccessible(TAnnouncer* Announcer)
+        : QAccessibleWidget(Announcer, QAccessible::Notification), Announcer(Announcer)
+    {
+    }
+
+    // The words alone: a description would be spoken after them every time.
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Name && isValid())
+            return Announcer->Owner().Announcement;
+        return QString();
+    }
+
+    // Showing to a screen reader once there is something to say, though never on the screen.
+    QAccessible::State state() const override
+    {
+        QAccessible::State S = QAccessibleWidget::state();
+        S.invisible = !isValid() || Announcer->Owner().Announcement.isEmpty();
+        S.offscreen = false;
+        S.focusable = false;
+        return S;
+    }
+
+private:
+    QPointer<TAnnouncer> Announcer;
+};
+
+// An item that opens a submenu: a menu item that says so (it can be expanded, and is while its menu shows)
+// and offers to show its menu. Qt's own menu items say nothing of a submenu.
+class TSubmenuItemAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TSubmenuItemAccessible(QAction* Item, QMenu* Owner) : Item(Item), Owner(Owner) {}
+
+    bool isValid() const override { return Item && Owner && Item->menu(); }
+    QObject* object() const override { return Item; }
+    QWindow* window() const override { return Owner ? Owner->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Owner); }
+    int childCount() const override { return isValid() ? 1 : 0; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        return Index == 0 && isValid() ? QAccessible::queryAccessibleInterface(Item->menu()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return Child && isValid() && Child->object() == Item->menu() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (!isValid())
+            return QString();
+        const QString Caption = Item->text();
+        if (Kind == QAccessible::Name)
+            return QString(Caption).remove(QLatin1Char('&'));
+        const qsizetype Amp = Caption.indexOf(QLatin1Char('&'));
+        if (Kind == QAccessible::Accelerator && Amp >= 0 && Amp + 1 < Caption.size())
+            return QStringLiteral("Alt+") + Caption.at(Amp + 1).toUpper();
+        return QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return QRect();
+        const QRect R = Owner->actionGeometry(Item);
+        return QRect(Owner->mapToGlobal(R.topLeft()), R.size());
+    }
+
+    QAccessible::Role role() const override { return QAccessible::MenuItem; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State S;
+        if (!isValid()) {
+            S.invalid = true;
+            return S;
+        }
+        S.invisible = !Owner->isVisible() || !Item->isVisible();
+        S.focused = Owner->activeAction() == Item;
+        S.disabled = !Item->isEnabled();
+        S.hasPopup = true;
+        S.expandable = true;
+        S.expanded = Item->menu()->isVisible();
+        S.collapsed = !S.expanded;
+        return S;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        return Type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+
+    QStringList actionNames() const override
+    {
+        return isValid() ? QStringList{showMenuAction()} : QStringList{};
+    }
+    void doAction(const QString& Name) override
+    {
+        if (!isValid() || !Item->isEnabled() || Name != showMenuAction())
+            return;
+        if (Item->menu()->isVisible())
+            Item->menu()->hide();
+        else
+            Owner->setActiveAction(Item);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<QAction> Item;
+    QPointer<QMenu> Owner;
+};
+
+QMenu* MenuHolding(QAction* Item)
 {
+    for (QObject* Object : Item->associatedObjects())
+        if (auto* Menu = qobject_cast<QMenu*>(Object); Menu && Menu->menuAction() != Item)
+            return Menu;
+    return nullptr;
+}
+
+QAccessibleInterface* Factory(const QString& ClassName, QObject* Object)
+{
+    if (ClassName == QLatin1String("QAction"))
+        if (auto* Item = qobject_cast<QAction*>(Object); Item && Item->menu())
+            if (QMenu* Owner = MenuHolding(Item))
+                return new TSubmenuItemAccessible(Item, Owner);
     if (ClassName == QLatin1String(TBoardWidget::staticMetaObject.className()))
         if (auto* Board = qobject_cast<TBoardWidget*>(Object))
             return new TBoardAccessible(Board);
+    if (ClassName == QLatin1String(TAnnouncer::staticMetaObject.className()))
+        if (auto* Announcer = qobject_cast<TAnnouncer*>(Object))
+            return new TAnnouncerAccessible(Announcer);
     return nullptr;
+}
+
+void InstallFactory()
+{
+    static const bool Installed = [] {
+        QAccessible::installFactory(Factory);
+        return true;
+    }();
+    (void)Installed;
+}
+
+// With a screen reader listening, Qt describes a widget while its base class is being built, when it is still
+// a plain widget to the factories; that interface gives way to ours once the widget is whole.
+void Renew(QWidget* Widget, QAccessible::Role Role)
+{
+    InstallFactory();
+    QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Widget);
+    if (Iface && Iface->role() != Role)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Iface));
 }
 
 void Send(QAccessibleEvent& Event)
@@ -252,18 +400,17 @@ void Send(QAccessibleEvent& Event)
 
 } // namespace
 
+TAnnouncer::TAnnouncer(TForm1& Form) : QWidget(&Form), Form(Form)
+{
+    setObjectName(QStringLiteral("Announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    Renew(this, QAccessible::Notification);
+}
+
 void InstallBoardAccessibility(TBoardWidget* Board)
 {
-    static const bool Installed = [] {
-        QAccessible::installFactory(BoardFactory);
-        return true;
-    }();
-    (void)Installed;
-    // With a screen reader listening, Qt describes a widget while its base class is being built, when it is
-    // still a plain widget to the factories; that interface gives way to the table.
-    QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Board);
-    if (Iface && !Iface->tableInterface())
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Iface));
+    Renew(Board, BoardRole);
 }
 
 // Qt resolves an event's interface even when nobody listens; the tests of isActive() spare that work.
@@ -285,12 +432,25 @@ void NotifyBoardFocus(TBoardWidget* Board)
     Send(Event);
 }
 
-void NotifyAnnouncement(TBoardWidget* Board)
+void NotifyAnnouncement(TAnnouncer* Announcer)
 {
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent Event(Board, QAccessible::DescriptionChanged);
-    Send(Event);
+    // The name first: screen readers keep an object's name until told it changed.
+    QAccessibleEvent Renamed(Announcer, QAccessible::NameChanged);
+    Send(Renamed);
+    QAccessibleEvent Shown(Announcer, QAccessible::ObjectShow);
+    Send(Shown);
+}
+
+void NotifyMenuItemFocus(QAction* Item)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (QAccessibleInterface* Iface = QAccessible::queryAccessibleInterface(Item)) {
+        QAccessibleEvent Event(Iface, QAccessible::Focus);
+        Send(Event);
+    }
 }
 
 void NotifyTableReset(TBoardWidget* Board)

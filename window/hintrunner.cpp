@@ -1,6 +1,8 @@
 // Thinks about a hint off the window's thread.
 #include "hintrunner.h"
 
+#include <algorithm>
+
 namespace qim {
 
 THintRunner::THintRunner(QObject* Parent) : QObject(Parent), Solver(std::make_unique<TSolver>())
@@ -42,6 +44,8 @@ void THintRunner::Start(const TPuzzle& P, std::chrono::milliseconds Budget)
         TSolveBudget SolveBudget;
         SolveBudget.Deadline = Deadline;
         SolveBudget.Cancel = &Stop;
+        // Every processor: the window waits for the answer, and the searches share what they prove.
+        SolveBudget.Threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
         const THint Hint = FindHint(*Solver, *Position, SolveBudget);
         // Queued to the window's thread; dropped there if the runner is gone or the question was replaced.
         QMetaObject::invokeMethod(

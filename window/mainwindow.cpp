@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -149,6 +150,8 @@ void TBoardWidget::focusInEvent(QFocusEvent* Event)
         [this] {
             if (hasFocus() && Form.KeyCursorVisible())
                 NotifyCellFocus(this, Form.KeyCursor.x(), Form.KeyCursor.y());
+            if (hasFocus())
+                Form.AnnouncePending();
         },
         Qt::QueuedConnection);
 }
@@ -168,6 +171,7 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 
     Board = new TBoardWidget(*this);
     setCentralWidget(Board);
+    Announcer = new TAnnouncer(*this);
     BuildMenu();
     DescribeForScreenReaders();
 
@@ -600,6 +604,15 @@ void TForm1::BuildMenu()
     Help1 = Bar->addMenu(QStringLiteral("&Help"));
     Index1 = AddItem(Help1, QStringLiteral("&Index"), 0, &TForm1::Index1Click);
     About1 = AddItem(Help1, QStringLiteral("&About"), 0, &TForm1::About1Click);
+
+    // The keys every desktop program gives these commands; the menus show them beside the items.
+    const std::pair<QAction*, QKeySequence> Shortcuts[] = {
+        {New1, QKeySequence(Qt::CTRL | Qt::Key_N)},  {Open1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {Save1, QKeySequence(Qt::CTRL | Qt::Key_S)}, {Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {Index1, QKeySequence(Qt::Key_F1)},
+    };
+    for (const auto& [Item, Keys] : Shortcuts)
+        Item->setShortcut(Keys);
 }
 
 bool TForm1::Game1Enabled() const
@@ -795,7 +808,9 @@ bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
         FormMouseUp(Qt::LeftButton, At.x(), At.y());
         break;
     case TBoardKey::Cancel:
-        if (!AutoRepeat)
+        // Only what a right click does to a picked chip: a player leaving a menu that has already closed,
+        // or pressing twice out of habit, must never lose a jump.
+        if (!AutoRepeat && Puzzle.Selected)
             FormMouseUp(Qt::RightButton, At.x(), At.y());
         break;
     case TBoardKey::TakeBack:
@@ -908,7 +923,20 @@ void TForm1::AnnouncePlaybackEnd(const TPlayState& Start)
 void TForm1::Announce(const QString& Text)
 {
     Announcement = Text;
-    NotifyAnnouncement(Board);
+    AnnouncementPending = isVisible() && !isActiveWindow();
+    NotifyAnnouncement(Announcer);
+}
+
+void TForm1::AnnouncePending()
+{
+    if (!AnnouncementPending)
+        return;
+    QTimer::singleShot(AnnouncementSettle, this, [this] {
+        if (!AnnouncementPending || !isActiveWindow())
+            return;
+        AnnouncementPending = false;
+        NotifyAnnouncement(Announcer);
+    });
 }
 
 void TForm1::DescribeForScreenReaders()
@@ -929,6 +957,16 @@ void TForm1::DescribeForScreenReaders()
         Menu->setAccessibleName(QString(Menu->title()).remove(QLatin1Char('&')));
         Menu->setAccessibleDescription(QLatin1String(Description));
     }
+    // A submenu left with Escape gives the focus back to its item, which a screen reader is told of; a
+    // command chosen in it closes the menus, and then there is nothing to tell.
+    for (QMenu* Submenu : {Answer1, Color1, Size1})
+        connect(Submenu, &QMenu::aboutToHide, this, [Submenu, Owner = Submenu->parentWidget()] {
+            QTimer::singleShot(0, Submenu, [Submenu, Owner = QPointer<QWidget>(Owner)] {
+                auto* Menu = qobject_cast<QMenu*>(Owner.data());
+                if (Menu && Menu->isVisible() && Menu->activeAction() == Submenu->menuAction())
+                    NotifyMenuItemFocus(Submenu->menuAction());
+            });
+        });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -981,7 +1019,7 @@ void TForm1::HintAnswered(const THint& Hint)
         if (PickChipForJump(Puzzle, *this, Hint.Next))
             Board->setCursor(DropNg);
         ShowKeyCursor({UnpackX(Hint.Next.To), UnpackY(Hint.Next.To)});
-        Announce(QString::fromStdString(HintJumpText(Hint.Next)));
+        Announce(QString::fromStdString(HintAnnouncementText(Puzzle, Hint.Next)));
         return;
     }
     const QString Text = QString::fromStdString(HintBoxText(Hint));

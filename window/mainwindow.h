@@ -79,6 +79,8 @@ public:
     TRandom Rng;
 
     TBoardWidget* Board;
+    // Carries Announcement to a screen reader.
+    class TAnnouncer* Announcer;
     QTimer* Timer1;
     QCursor DropOk;
     QCursor DropNg;
@@ -172,8 +174,14 @@ public:
     // until the mouse is used on the board or the puzzle is replaced.
     bool KeyCursorShown = false;
     QPoint KeyCursor{1, 1};
-    // The last thing the board told a screen reader: the board's accessible description.
+    // The last thing the game told a screen reader.
     QString Announcement;
+    // Told while a box or dialog had the window's place: told again once the board has had the focus back for
+    // AnnouncementSettle. What the screen reader says on the window's return would cut it short, and a box's
+    // closing is a burst of events, in which a screen reader may drop what does not concern its focus.
+    bool AnnouncementPending = false;
+    static constexpr std::chrono::milliseconds AnnouncementSettle{500};
+    void AnnouncePending();
     // False for a key that is not the board's, which then goes on to the window.
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat);
 

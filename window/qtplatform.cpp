@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -20,6 +21,32 @@
 #include <QTime>
 
 namespace qim {
+
+namespace {
+
+// Gives the keyboard back to the window a box or dialog was shown over, to the widget that had it there. With
+// no window manager, or one that hands the focus elsewhere, the window would stay inactive when the box
+// closes, and a screen reader would lose its place and what the game says next.
+class TFocusReturn {
+public:
+    explicit TFocusReturn(QWidget* Parent) : Window(Parent ? Parent->window() : nullptr) {}
+    TFocusReturn(const TFocusReturn&) = delete;
+    TFocusReturn& operator=(const TFocusReturn&) = delete;
+    ~TFocusReturn()
+    {
+        if (!Window || !Window->isVisible())
+            return;
+        Window->activateWindow();
+        QWidget* Focus = Window->focusWidget();
+        if (Focus && (Focus->focusPolicy() & Qt::TabFocus))
+            Focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+
+private:
+    QPointer<QWidget> Window;
+};
+
+} // namespace
 
 QStringList NameFilters(const QString& Filter)
 {
@@ -81,23 +108,27 @@ QSize TQtPlatform::ScreenSize()
 
 bool TQtPlatform::AskYesNo(QWidget* Parent, const QString& Text)
 {
+    const TFocusReturn Back(Parent);
     return QMessageBox::question(Parent, QStringLiteral("Confirm"), Text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool TQtPlatform::AskOkCancel(QWidget* Parent, const QString& Text)
 {
+    const TFocusReturn Back(Parent);
     return QMessageBox::question(Parent, QStringLiteral("Confirm"), Text,
                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void TQtPlatform::ShowError(QWidget* Parent, const QString& Text)
 {
+    const TFocusReturn Back(Parent);
     QMessageBox::critical(Parent, QStringLiteral("Error"), Text);
 }
 
 void TQtPlatform::ShowInformation(QWidget* Parent, const QString& Text)
 {
+    const TFocusReturn Back(Parent);
     QMessageBox::information(Parent, QStringLiteral("QIM"), Text);
 }
 
@@ -124,6 +155,7 @@ namespace {
 
 std::optional<QString> RunFileDialog(QWidget* Parent, const TFileDialogSpec& Spec, bool Save)
 {
+    const TFocusReturn Back(Parent);
     QFileDialog Dialog(Parent, Spec.Title, Spec.InitialFolder);
     PrepareFileDialog(Dialog, Spec, Save);
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
@@ -145,6 +177,7 @@ std::optional<QString> TQtPlatform::SaveFileName(QWidget* Parent, const TFileDia
 
 std::optional<QColor> TQtPlatform::ChooseColor(QWidget* Parent, const QColor& Current)
 {
+    const TFocusReturn Back(Parent);
     const QColor Chosen = QColorDialog::getColor(Current, Parent);
     if (!Chosen.isValid())
         return std::nullopt;
@@ -153,6 +186,7 @@ std::optional<QColor> TQtPlatform::ChooseColor(QWidget* Parent, const QColor& Cu
 
 TDifficultyOutcome TQtPlatform::AskDifficulty(QWidget* Parent, int Position, int Maximum)
 {
+    const TFocusReturn Back(Parent);
     TForm2 Form2(Parent);
     Form2.ScrollBar1->setMaximum(Maximum);
     Form2.ScrollBar1->setValue(Position);
@@ -175,6 +209,7 @@ void TQtPlatform::ShowHelp(QWidget* Parent, const QString& HelpFile, const QStri
 
 void TQtPlatform::ShowAbout(QWidget* Parent)
 {
+    const TFocusReturn Back(Parent);
     QMessageBox::about(Parent, QLatin1String(AboutTitle), QString::fromStdString(AboutText()));
 }
 

@@ -46,6 +46,39 @@ TEST(Hint, TellsTheKindOfPosition)
     }
 }
 
+// Not decided within the budget, the answer still names a way back: here the position the game left
+// the stored solution from, the nearest one proved winnable in so little time.
+TEST(Hint, NotKnownStillNamesAWayBack)
+{
+    auto P = GeneratedPuzzle(9, {31, 21}, 108);
+    PlaySolution(*P, 30);
+    TQuietView View;
+    for (int K = 0; K < 3; ++K) {
+        std::vector<TMove> Jumps;
+        for (int Y = 1; Y <= P->BoardHeight; ++Y)
+            for (int X = 1; X <= P->BoardWidth; ++X)
+                for (const auto& [DX, DY] :
+                     {std::pair{2, 0}, std::pair{0, 2}, std::pair{-2, 0}, std::pair{0, -2}})
+                    if (InsidePlayableArea(*P, X + DX, Y + DY) && HoldsChip(P->Board[X][Y]) &&
+                        HoldsChip(P->Board[X + DX / 2][Y + DY / 2]) && HoldsHole(P->Board[X + DX][Y + DY]))
+                        Jumps.push_back({PackPos(X, Y), PackPos(X + DX, Y + DY)});
+        if (K == 0)
+            std::erase(Jumps, P->Solution[31]);
+        ASSERT_FALSE(Jumps.empty());
+        MakeMove(*P, Jumps[Jumps.size() / 2]);
+    }
+    TSolver Solver(1 << 10);
+    const THint Hint = FindHint(Solver, *P, {.MaxNodes = 3});
+    ASSERT_EQ(Hint.Kind, THint::TKind::NotKnown);
+    EXPECT_GE(Hint.WayBack.MovesBack, 1);
+    EXPECT_LE(Hint.WayBack.MovesBack, 3);
+    EXPECT_FALSE(Hint.WayBack.Nearest);
+    // There the game can be won.
+    for (int Back = 0; Back < Hint.WayBack.MovesBack; ++Back)
+        UndoLastMove(*P, View);
+    EXPECT_EQ(FindHint(Solver, *P, Plenty()).Kind, THint::TKind::Jump);
+}
+
 TEST(Hint, NoTimeGivesNoAnswer)
 {
     // A generated start whose stored solution is withheld, so that only a search could answer.

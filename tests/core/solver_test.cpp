@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -337,6 +339,113 @@ TEST_F(StoredSolution, ASolutionThatDoesNotPlayIsNotTrusted)
     EXPECT_GT(R.Nodes, 0u);
 }
 
+// Off the solution with the solution kept, as in a game, on one thread and on several sharing the
+// tables: the verdicts agree with the exhaustive search, and every win plays.
+TEST(Solver, PositionsOffTheKeptSolutionAgreeWithTheExhaustiveSearch)
+{
+    TQuietView View;
+    for (const int Threads : {1, 3}) {
+        int Lost = 0, Won = 0;
+        for (int Difficulty = 2; Difficulty <= 4; ++Difficulty)
+            for (int Seed = 1; Seed <= 20; ++Seed) {
+                SCOPED_TRACE("threads " + std::to_string(Threads) + ", difficulty " +
+                             std::to_string(Difficulty) + ", seed " + std::to_string(Seed));
+                TRandom Rng(static_cast<uint64_t>(Seed) * 104729 + static_cast<uint64_t>(Difficulty));
+                auto Start = std::make_unique<TPuzzle>();
+                GeneratePuzzle(*Start, Rng, View, {31, 21}, Difficulty);
+                auto P = OffTheSolution(*Start, Rng);
+                TSolver Solver{TableEntries};
+                TSolveBudget Budget = Ample();
+                Budget.Threads = Threads;
+                const TSolveResult R = Solver.Solve(*P, Budget);
+                TExhaustive Check;
+                const bool Solvable = Check.Solvable(*WithoutSolution(*P));
+                ASSERT_NE(R.Verdict, TVerdict::Unknown);
+                EXPECT_EQ(R.Verdict == TVerdict::Solvable, Solvable) << testing::PrintToString(Picture(*P));
+                if (R.Verdict == TVerdict::Solvable) {
+                    EXPECT_TRUE(JumpsWin(*P, R.Jumps));
+                }
+                (Solvable ? Won : Lost) += 1;
+            }
+        EXPECT_GT(Lost, 3);
+        EXPECT_GT(Won, 20);
+    }
+}
+
+// Two jumps of the solution that touch different cells, made the other way round: the position is off
+// the stored solution, one jump from getting back onto it. On a crowded board only the way back onto the
+// solution answers that within a handful of positions; the answer is that jump and the rest of the
+// solution.
+TEST_F(StoredSolution, OneJumpOffItFindsTheWayBackOntoIt)
+{
+    auto Start = GeneratedPuzzle(21, {31, 21}, 108);
+    auto Cells = [](const TMove& M) {
+        const int FX = UnpackX(M.From), FY = UnpackY(M.From), TX = UnpackX(M.To), TY = UnpackY(M.To);
+        return std::vector<int>{FX * 64 + FY, (FX + TX) / 2 * 64 + (FY + TY) / 2, TX * 64 + TY};
+    };
+    int Along = -1;
+    for (int I = 1; I + 1 <= Start->SolutionLength && Along < 0; ++I) {
+        auto Q = std::make_unique<TPuzzle>(*Start);
+        PlaySolution(*Q, I - 1);
+        const std::vector<int> A = Cells(Start->Solution[I]), B = Cells(Start->Solution[I + 1]);
+        const bool Apart =
+            std::none_of(A.begin(), A.end(), [&](int C) { return std::count(B.begin(), B.end(), C); });
+        if (Apart && IsOpen(*Q, Start->Solution[I + 1]) && I > 20)
+            Along = I - 1;
+    }
+    ASSERT_GE(Along, 0);
+    auto Off = std::make_unique<TPuzzle>(*Start);
+    PlaySolution(*Off, Along);
+    MakeMove(*Off, Start->Solution[Along + 2]);
+    ASSERT_GT(CountChips(*Off), 60);
+    const TSolveResult R = Solver.Solve(*Off, {.MaxNodes = 10});
+    ASSERT_EQ(R.Verdict, TVerdict::Solvable);
+    ASSERT_FALSE(R.Jumps.empty());
+    EXPECT_EQ(R.Jumps.front(), Start->Solution[Along + 1]);
+    EXPECT_TRUE(JumpsWin(*Off, R.Jumps));
+}
+
+// A win is remembered along its whole way: asked again one jump further on, the answer costs no search.
+TEST(Solver, WinsAreRememberedAlongTheirWay)
+{
+    auto P = WithoutSolution(*GeneratedPuzzle(4, {31, 21}, 10));
+    TSolver Solver{TableEntries};
+    const TSolveResult First = Solver.Solve(*P, Ample());
+    ASSERT_EQ(First.Verdict, TVerdict::Solvable);
+    ASSERT_GT(First.Nodes, 1u);
+    MakeMove(*P, First.Jumps.front());
+    const TSolveResult Next = Solver.Solve(*P, Ample());
+    ASSERT_EQ(Next.Verdict, TVerdict::Solvable);
+    EXPECT_LE(Next.Nodes, 1u);
+    EXPECT_TRUE(JumpsWin(*P, Next.Jumps));
+    EXPECT_EQ(Next.Jumps, std::vector<TMove>(First.Jumps.begin() + 1, First.Jumps.end()));
+    // A new puzzle forgets it.
+    Solver.Reset();
+    EXPECT_GT(Solver.Solve(*P, Ample()).Nodes, 1u);
+}
+
+Rows LostAfterASearch();
+
+// The solver takes no memory until it searches, then as much as the board needs, and gives a larger
+// board's memory back when a smaller one comes.
+TEST(Solver, MemoryIsTakenAtTheFirstSearchAndSizedToTheBoard)
+{
+    TSolver Solver;
+    EXPECT_EQ(Solver.MemoryInUse(), 0u);
+    auto Small = BoardOf(LostAfterASearch());
+    ASSERT_EQ(Solver.Solve(*Small, Ample()).Verdict, TVerdict::NotSolvable);
+    const std::size_t SmallBytes = Solver.MemoryInUse();
+    EXPECT_GT(SmallBytes, 0u);
+    EXPECT_LE(SmallBytes, std::size_t{1} << 20);
+    auto Large = WithoutSolution(*GeneratedPuzzle(3, {31, 21}, 30));
+    Solver.Solve(*Large, {.MaxNodes = 100});
+    const std::size_t LargeBytes = Solver.MemoryInUse();
+    EXPECT_GT(LargeBytes, 4 * SmallBytes);
+    EXPECT_LE(LargeBytes, std::size_t{32} << 20);
+    Solver.Solve(*Small, Ample());
+    EXPECT_EQ(Solver.MemoryInUse(), SmallBytes);
+}
+
 // ---- budget, cancel, and the table of lost positions ----
 
 class Budget : public testing::Test {
@@ -357,15 +466,36 @@ TEST_F(Budget, NodeLimitIsHonoured)
 
 TEST_F(Budget, CancelFlagStopsTheSearch)
 {
-    const std::atomic<bool> Cancel{true};
-    const TSolveResult R = Solver.Solve(*P, {.Cancel = &Cancel});
-    EXPECT_EQ(R.Verdict, TVerdict::Unknown);
-    EXPECT_TRUE(R.Jumps.empty());
+    for (const int Threads : {1, 2}) {
+        const std::atomic<bool> Cancel{true};
+        const TSolveResult R = Solver.Solve(*P, {.Cancel = &Cancel, .Threads = Threads});
+        EXPECT_EQ(R.Verdict, TVerdict::Unknown) << Threads;
+        EXPECT_TRUE(R.Jumps.empty());
+    }
 }
 
 TEST_F(Budget, PassedDeadlineStopsTheSearch)
 {
-    const TSolveResult R = Solver.Solve(*P, {.Deadline = std::chrono::steady_clock::now()});
+    for (const int Threads : {1, 2}) {
+        const TSolveResult R =
+            Solver.Solve(*P, {.Deadline = std::chrono::steady_clock::now(), .Threads = Threads});
+        EXPECT_EQ(R.Verdict, TVerdict::Unknown) << Threads;
+    }
+}
+
+// A flag raised while the search runs stops it, from another thread as in the window.
+TEST_F(Budget, CancelWhileSearchingStopsTheSearch)
+{
+    std::atomic<bool> Cancel{false};
+    std::atomic<bool> Started{false};
+    std::thread Canceller([&] {
+        while (!Started)
+            std::this_thread::yield();
+        Cancel = true;
+    });
+    Started = true;
+    const TSolveResult R = Solver.Solve(*P, {.Cancel = &Cancel, .Threads = 2});
+    Canceller.join();
     EXPECT_EQ(R.Verdict, TVerdict::Unknown);
 }
 

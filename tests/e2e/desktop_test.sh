@@ -601,13 +601,13 @@ for ((Y = FirstY; Y < PickY; Y++)); do Keys Down; done
 Poll 10 Heard "focus column $PickX, row $PickY | chip" || Fail "no focus on column $PickX, row $PickY heard:
 $(cat "$Work/heard.log")"
 Keys Return
-Poll 10 Heard "description Board | Picked the chip at column $PickX, row $PickY; it can land on" ||
+Poll 10 Heard "announcement | Picked the chip at column $PickX, row $PickY; it can land on" ||
     Fail "the pick was not announced:
 $(cat "$Work/heard.log")"
 ShotCursor key-picked-heard "$Marked" "$PickX,$PickY"
 TreeIs "$Marked"
 Keys Escape
-Poll 10 Heard "description Board | Chip put down. 0 of $Moves jumps." || Fail "putting the chip down was not announced:
+Poll 10 Heard "announcement | Chip put down. 0 of $Moves jumps." || Fail "putting the chip down was not announced:
 $(cat "$Work/heard.log")"
 ShotCursor key-put-down-heard "$Start" "$PickX,$PickY"
 TreeIs "$Start"

@@ -1,7 +1,7 @@
 # Reads the game's accessibility tree from outside its process, as a screen reader does, over AT-SPI.
 #
 # Usage: readtree.py board   prints the board table's cells in the letters of readboard.awk
-#        readtree.py listen  prints each focus change and each new board description, one a line, until killed
+#        readtree.py listen  prints each focus change and each announcement, one a line, until killed
 # Needs the session bus of the game (DBUS_SESSION_BUS_ADDRESS) and Debian's python3-pyatspi.
 #
 # "board" prints "size COLUMNS ROWS", then one line per row: - outside, . hole, o chip, O picked chip or chip
@@ -23,23 +23,28 @@ LETTERS = {
 }
 
 
-def find(node, role, depth=0):
+def find(node, test, depth=0):
     if node is None or depth > 6:
         return None
-    if node.getRole() == role:
+    if test(node):
         return node
     for i in range(node.childCount):
-        found = find(node.getChildAtIndex(i), role, depth + 1)
+        found = find(node.getChildAtIndex(i), test, depth + 1)
         if found:
             return found
     return None
 
 
+# The board offers the table interface; its role is not a table's, which screen readers read row by row.
+def is_board(node):
+    return node.name == "Board" and "Table" in pyatspi.listInterfaces(node)
+
+
 def game_table():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == "QIM for Windows95":
-            table = find(app, pyatspi.ROLE_TABLE)
-            if table is not None and table.name == "Board":
+            table = find(app, is_board)
+            if table is not None:
                 return table
     return None
 
@@ -52,7 +57,7 @@ def board():
             break
         time.sleep(0.1)
     if table is None:
-        print("# no window of the game with a table named Board on the accessibility bus")
+        print("# no window of the game with a Board offering the table interface on the accessibility bus")
         return 1
     cells = table.queryTable()
     rows, columns = cells.nRows, cells.nColumns
@@ -84,10 +89,14 @@ def listen():
             return
         if event.type.startswith("focus"):
             print("focus", source.name, "|", source.description, flush=True)
-        else:
-            print("description", source.name, "|", source.description, flush=True)
+        elif event.type.startswith("object:state-changed:showing") and event.detail1 and \
+                source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            print("announcement |", source.name, flush=True)
 
-    pyatspi.Registry.registerEventListener(heard, "focus:", "object:property-change:accessible-description")
+    # Heard like any screen reader, the name changes keep the copies of names fresh that AT-SPI holds here.
+    pyatspi.Registry.registerEventListener(
+        heard, "focus:", "object:state-changed:showing", "object:property-change:accessible-name"
+    )
     print("listening", flush=True)
     pyatspi.Registry.start()
     return 0

@@ -12,8 +12,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QtGui/private/qguiapplication_p.h>
+#include <algorithm>
 #include <functional>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -80,6 +82,16 @@ protected:
 
     QAccessibleInterface* Table() const { return QAccessible::queryAccessibleInterface(Form->Board); }
 
+    // What the notification said, in order.
+    QStringList Announced() const
+    {
+        QStringList Said;
+        for (const THeard& H : Events)
+            if (H.Type == QAccessible::ObjectShow && H.Object == Form->Announcer)
+                Said << H.Name;
+        return Said;
+    }
+
     std::vector<THeard> Of(QAccessible::Event Type) const
     {
         std::vector<THeard> Found;
@@ -101,7 +113,8 @@ TEST_F(AccessibilityTest, TheBoardIsATableOfItsPlayableArea)
     LayRow();
     QAccessibleInterface* Board = Table();
     ASSERT_NE(Board, nullptr);
-    EXPECT_EQ(Board->role(), QAccessible::Table);
+    // A table to every reader of its interface, but not by its role, which would have its rows read whole.
+    EXPECT_EQ(Board->role(), QAccessible::Grouping);
     EXPECT_EQ(Board->text(QAccessible::Name), "Board");
     QAccessibleTableInterface* T = Board->tableInterface();
     ASSERT_NE(T, nullptr);
@@ -141,8 +154,10 @@ TEST_F(AccessibilityTest, TheBoardIsATableEvenWhenAScreenReaderListensFromTheSta
     Listening();
     LayRow();
     QAccessibleInterface* Board = Table();
-    EXPECT_EQ(Board->role(), QAccessible::Table);
+    EXPECT_EQ(Board->role(), QAccessible::Grouping);
     ASSERT_NE(Board->tableInterface(), nullptr);
+    QAccessibleInterface* Notification = QAccessible::queryAccessibleInterface(Form->Announcer);
+    EXPECT_EQ(Notification->role(), QAccessible::Notification);
     EXPECT_EQ(Board->child(0)->text(QAccessible::Name), "column 1, row 1");
 }
 
@@ -270,10 +285,10 @@ TEST_F(AccessibilityTest, TheProgressAndWhatChangedAreAnnounced)
         SCOPED_TRACE(S.Name);
         Events.clear();
         S.Do();
-        const std::vector<THeard> Changes = Of(QAccessible::DescriptionChanged);
-        ASSERT_FALSE(Changes.empty());
-        EXPECT_EQ(Changes.back().Description, S.Heard);
-        EXPECT_EQ(Table()->text(QAccessible::Description), S.Heard);
+        const QStringList Said = Announced();
+        ASSERT_FALSE(Said.isEmpty());
+        EXPECT_EQ(Said.back(), S.Heard);
+        EXPECT_EQ(Form->Announcement, S.Heard);
     }
 }
 
@@ -287,10 +302,10 @@ TEST_F(AccessibilityTest, AMouseReleaseOnTheBoardIsAnnouncedToo)
                        Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(Form->Board, &Up);
     }
-    const std::vector<THeard> Changes = Of(QAccessible::DescriptionChanged);
-    ASSERT_EQ(Changes.size(), 2u);
-    EXPECT_TRUE(Changes[0].Description.startsWith("Picked the chip at column 1, row 1"));
-    EXPECT_TRUE(Changes[1].Description.endsWith("1 of 3 jumps.")) << Changes[1].Description.toStdString();
+    const QStringList Said = Announced();
+    ASSERT_EQ(Said.size(), 2);
+    EXPECT_TRUE(Said[0].startsWith("Picked the chip at column 1, row 1"));
+    EXPECT_TRUE(Said[1].endsWith("1 of 3 jumps.")) << Said[1].toStdString();
 }
 
 TEST_F(AccessibilityTest, ANewPuzzleResetsTheTableAndSaysItsSize)
@@ -304,12 +319,113 @@ TEST_F(AccessibilityTest, ANewPuzzleResetsTheTableAndSaysItsSize)
     for (const THeard& H : Events)
         Reset |= H.Type == QAccessible::TableModelChanged && H.Object == Form->Board;
     EXPECT_TRUE(Reset);
-    EXPECT_EQ(Table()->text(QAccessible::Description),
-              QStringLiteral("New puzzle: %1 columns, %2 rows. 0 of %3 jumps.")
-                  .arg(P.BoardWidth)
-                  .arg(P.BoardHeight)
-                  .arg(P.SolutionLength));
+    EXPECT_EQ(Announced(), QStringList{QStringLiteral("New puzzle: %1 columns, %2 rows. 0 of %3 jumps.")
+                                           .arg(P.BoardWidth)
+                                           .arg(P.BoardHeight)
+                                           .arg(P.SolutionLength)});
     EXPECT_EQ(Table()->tableInterface()->columnCount(), P.BoardWidth);
+}
+
+TEST_F(AccessibilityTest, AnnouncementsComeAsANotificationOfTheWindowThatIsNeverSeen)
+{
+    LayRow();
+    Form->show();
+    QAccessibleInterface* Notification = QAccessible::queryAccessibleInterface(Form->Announcer);
+    ASSERT_NE(Notification, nullptr);
+    EXPECT_EQ(Notification->role(), QAccessible::Notification);
+    EXPECT_EQ(Notification->parent(), QAccessible::queryAccessibleInterface(Form.get()));
+    EXPECT_TRUE(Notification->state().invisible) << "nothing said yet";
+    EXPECT_FALSE(Form->Announcer->isVisible());
+    EXPECT_EQ(Form->Announcer->focusPolicy(), Qt::NoFocus);
+    Form->Announce(QStringLiteral("Chip put down. 0 of 3 jumps."));
+    EXPECT_EQ(Notification->text(QAccessible::Name), "Chip put down. 0 of 3 jumps.");
+    EXPECT_TRUE(Notification->text(QAccessible::Description).isEmpty())
+        << "spoken after the words every time";
+    EXPECT_FALSE(Notification->state().invisible);
+    EXPECT_FALSE(Form->Announcer->isVisible()) << "shown to screen readers only";
+}
+
+TEST_F(AccessibilityTest, WhatIsSaidWhileABoxHasTheWindowsPlaceIsSaidAgainWhenTheBoardHasTheFocusBack)
+{
+    LayRow();
+    Form->show();
+    Listening();
+    ASSERT_FALSE(Form->isActiveWindow());
+    Form->Announce(QStringLiteral("Puzzle opened: 7 columns, 3 rows. 0 of 3 jumps."));
+    EXPECT_EQ(Announced().size(), 1);
+    QApplication::setActiveWindow(Form.get());
+    Form->Board->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Announced().size(), 1) << "not in the burst of the window's return";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Announced().size() == 2; }, 5000));
+    EXPECT_EQ(Announced(), QStringList(2, QStringLiteral("Puzzle opened: 7 columns, 3 rows. 0 of 3 jumps.")));
+    const auto Refocus = [&] {
+        Form->Board->clearFocus();
+        Form->Board->setFocus();
+        QTest::qWait(2 * TForm1::AnnouncementSettle.count());
+    };
+    Refocus();
+    EXPECT_EQ(Announced().size(), 2) << "once again, not at every focus";
+    Form->Announce(QStringLiteral("Chip put down. 0 of 3 jumps."));
+    Refocus();
+    EXPECT_EQ(Announced().size(), 3) << "said while the window was active: once";
+    // The name changes before the notification shows, so that a reader's copy of the name is fresh.
+    const auto Shown = std::find_if(Events.rbegin(), Events.rend(), [&](const THeard& H) {
+        return H.Object == Form->Announcer && H.Type == QAccessible::ObjectShow;
+    });
+    ASSERT_NE(Shown, Events.rend());
+    ASSERT_NE(Shown + 1, Events.rend());
+    EXPECT_EQ((Shown + 1)->Object, Form->Announcer);
+    EXPECT_EQ((Shown + 1)->Type, QAccessible::NameChanged);
+}
+
+TEST_F(AccessibilityTest, SubmenusAreItemsThatOpenAMenuAndEscapeFromOneIsHeard)
+{
+    Create();
+    Form->show();
+    Listening();
+    QAccessibleInterface* Game = QAccessible::queryAccessibleInterface(Form->Game1);
+    ASSERT_NE(Game, nullptr);
+    struct TCase {
+        QMenu* Owner;
+        QMenu* Submenu;
+        const char* Name;
+    };
+    for (const TCase& C :
+         {TCase{Form->Game1, Form->Answer1, "Answer"}, TCase{Form->Option1, Form->Color1, "Color"},
+          TCase{Form->Option1, Form->Size1, "Size"}}) {
+        SCOPED_TRACE(C.Name);
+        QAccessibleInterface* Owner = QAccessible::queryAccessibleInterface(C.Owner);
+        QAccessibleInterface* Item = Owner->child(int(C.Owner->actions().indexOf(C.Submenu->menuAction())));
+        ASSERT_NE(Item, nullptr);
+        EXPECT_EQ(Item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(Item->text(QAccessible::Name), C.Name);
+        EXPECT_EQ(Item->parent(), Owner);
+        EXPECT_EQ(Item->child(0), QAccessible::queryAccessibleInterface(C.Submenu));
+        ASSERT_NE(Item->actionInterface(), nullptr);
+        EXPECT_EQ(Item->actionInterface()->actionNames(),
+                  QStringList{QAccessibleActionInterface::showMenuAction()});
+        EXPECT_TRUE(Item->state().expandable);
+        EXPECT_TRUE(Item->state().hasPopup);
+        EXPECT_TRUE(Item->state().collapsed);
+
+        C.Owner->popup(QPoint(0, 20));
+        C.Owner->setActiveAction(C.Submenu->menuAction());
+        C.Submenu->popup(QPoint(100, 20));
+        EXPECT_TRUE(Item->state().expanded);
+        Events.clear();
+        C.Submenu->hide(); // as Escape leaves it
+        QCoreApplication::processEvents();
+        const auto Focus = std::find_if(Events.begin(), Events.end(), [&](const THeard& H) {
+            return H.Type == QAccessible::Focus && H.Object == C.Submenu->menuAction();
+        });
+        ASSERT_NE(Focus, Events.end()) << "the focus back on the item is told";
+        EXPECT_EQ(Focus->Name, C.Name);
+        EXPECT_TRUE(Item->state().collapsed);
+        C.Owner->hide();
+    }
+    // Items without a submenu stay Qt's own.
+    EXPECT_FALSE(Game->child(0)->state().expandable);
 }
 
 TEST_F(AccessibilityTest, TheWindowMenusAndDialogHaveNamesAndDescriptions)

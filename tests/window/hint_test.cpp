@@ -41,6 +41,7 @@ TEST_F(HintTest, PicksTheNextJumpsChipWithTheCursorOnItsLandingCellAndSpaceJumps
         EXPECT_TRUE(Form->KeyCursorVisible());
         EXPECT_EQ(Form->KeyCursor, QPoint(3, 1));
         EXPECT_TRUE(Form->Announcement.contains(QLatin1String("Hint: jump from column 1, row 1")));
+        EXPECT_TRUE(Form->Announcement.endsWith(QLatin1String(". 0 of 3 jumps."))) << "with the progress";
 
         ASSERT_TRUE(Form->FormKeyDown(Qt::Key_Space, Qt::NoModifier, false));
         EXPECT_EQ(Form->Puzzle.MoveCount, 1);

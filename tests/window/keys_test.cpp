@@ -199,7 +199,7 @@ const std::vector<TPathCase>& PathCases()
          [](K& T) { T.Click(Qt::LeftButton, 7, 3); }},
         {"Enter on another chip while picked", [](K& T) { T.Click(Qt::LeftButton, 1, 1); },
          [](K& T) { T.Press(4, 1); }, [](K& T) { T.Click(Qt::LeftButton, 4, 1); }},
-        {"cancel with Escape", [](K& T) { T.Click(Qt::LeftButton, 1, 1); },
+        {"Escape puts the picked chip down", [](K& T) { T.Click(Qt::LeftButton, 1, 1); },
          [](K& T) { T.Key(Qt::Key_Escape); }, [](K& T) { T.Click(Qt::RightButton, 5, 2); }},
         {"move to the right", [](K& T) { T.Click(Qt::LeftButton, 1, 1); }, [](K& T) { T.Press(3, 1); },
          [](K& T) { T.Click(Qt::LeftButton, 3, 1); }},
@@ -212,8 +212,22 @@ const std::vector<TPathCase>& PathCases()
              T.Click(Qt::LeftButton, 1, 1);
              T.Click(Qt::LeftButton, 1, 3);
          }},
-        {"Escape takes back the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
-         [](K& T) { T.Key(Qt::Key_Escape); }, [](K& T) { T.Click(Qt::RightButton, 3, 1); }},
+        {"Escape with nothing picked keeps the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
+         [](K& T) {
+             T.Key(Qt::Key_Escape);
+             T.Key(Qt::Key_Escape);
+         },
+         [](K&) {}},
+        {"Escape twice puts the chip down and keeps the moves",
+         [](K& T) {
+             Jump(T, 1, 1, 3, 1);
+             T.Click(Qt::LeftButton, 3, 1);
+         },
+         [](K& T) {
+             T.Key(Qt::Key_Escape);
+             T.Key(Qt::Key_Escape);
+         },
+         [](K& T) { T.Click(Qt::RightButton, 3, 1); }},
         {"Backspace takes back the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
          [](K& T) { T.Key(Qt::Key_Backspace); }, [](K& T) { T.Click(Qt::RightButton, 3, 1); }},
         {"Ctrl+Z takes back the last move", [](K& T) { Jump(T, 1, 1, 3, 1); },
@@ -333,10 +347,12 @@ TEST_F(KeysTest, AHeldKeyIsOneClickButTakeBackAndRedoRepeat)
     Press(3, 1);
     Press(5, 1);
     ASSERT_EQ(Form->Puzzle.MoveCount, 2);
+    Press(5, 1);
+    ASSERT_TRUE(Form->Puzzle.Selected);
     Key(Qt::Key_Escape);
     Key(Qt::Key_Escape, Qt::NoModifier, true);
-    EXPECT_EQ(Form->Puzzle.MoveCount, 1) << "a held Escape is one right click";
-    Key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_FALSE(Form->Puzzle.Selected);
+    EXPECT_EQ(Form->Puzzle.MoveCount, 2) << "a held Escape puts the chip down and takes nothing back";
     Key(Qt::Key_Backspace);
     Key(Qt::Key_Backspace, Qt::NoModifier, true);
     EXPECT_EQ(Form->Puzzle.MoveCount, 0) << "a held Backspace takes back move after move";
@@ -368,13 +384,19 @@ TEST_F(KeysTest, TheMenusKeepTheirKeysAndOtherKeysGoOn)
             << QKeySequence(K.Key | K.Mods.toInt()).toString().toStdString();
     EXPECT_FALSE(Key(Qt::Key_G, Qt::AltModifier)) << "left to the menu bar";
     EXPECT_TRUE(Key(Qt::Key_Left));
-    // Only the items that stand for board keys show shortcuts, and those are board keys.
+    // The items that stand for board keys show those keys; the desktop's usual commands show their usual
+    // shortcuts (the menu test checks which); no other item shows one.
     for (QMenu* Menu : {Form->Game1, Form->Answer1, Form->Option1, Form->Color1, Form->Size1, Form->Help1})
         for (QAction* A : Menu->actions()) {
             if (A == Form->TakeBack1 || A == Form->Redo1 || A == Form->Hint1) {
                 const QKeyCombination Shortcut = A->shortcut()[0];
                 EXPECT_NE(BoardKeyFor(Shortcut.key(), Shortcut.keyboardModifiers()), TBoardKey::None)
                     << A->text().toStdString();
+            } else if (A == Form->New1 || A == Form->Open1 || A == Form->Save1 || A == Form->Exit1 ||
+                       A == Form->Index1) {
+                EXPECT_EQ(BoardKeyFor(A->shortcut()[0].key(), A->shortcut()[0].keyboardModifiers()),
+                          TBoardKey::None)
+                    << A->text().toStdString() << ": no board key";
             } else {
                 EXPECT_TRUE(A->shortcut().isEmpty()) << A->text().toStdString();
             }
@@ -616,6 +638,41 @@ TEST_F(KeyPlaybackTest, SpaceEnterAndEscapeStopItAsAClickDoesOtherKeysDoNothing)
     EXPECT_EQ(Played->MoveCount, 2);
 }
 
+// The usual shortcuts reach their commands through Qt's own key delivery, and none while the answer plays,
+// when the Game menu cannot be opened either.
+TEST_F(KeyPlaybackTest, TheUsualShortcutsRunTheirCommandsButNotWhileTheAnswerPlays)
+{
+    Prepare();
+    Form->show();
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_EQ(QApplication::activeWindow(), Form.get());
+    Platform.Difficulties.push_back({Form->Difficulty, false});
+    QTest::keyClick(Form->Board, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(Platform.Difficulties.empty()) << "Ctrl+N asks for the difficulty";
+    Platform.FileNames = {std::nullopt, std::nullopt};
+    QTest::keyClick(Form->Board, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(Form->Board, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(Platform.DialogTitles, QStringList({"QIM for Windows (OPEN)", "QIM for Windows (SAVE)"}));
+    QTest::keyClick(Form->Board, Qt::Key_F1);
+    EXPECT_EQ(Platform.HelpTopicShown, "HID00000003");
+
+    Platform.HelpTopicShown.clear();
+    DuringWait = [&](int Index) {
+        if (Index != 0)
+            return;
+        for (const int K : {Qt::Key_N, Qt::Key_O, Qt::Key_S})
+            QTest::keyClick(Form->Board, K, Qt::ControlModifier);
+        QTest::keyClick(Form->Board, Qt::Key_F1);
+    };
+    Form->Answer1Click(Form->Quick1);
+    EXPECT_EQ(Waits, 4);
+    EXPECT_EQ(Platform.DialogTitles.size(), 2) << "the fake fails on any dialog asked for";
+    EXPECT_EQ(Platform.HelpTopicShown, "HID00000003") << "the help is no command of the Game menu";
+
+    QTest::keyClick(Form->Board, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(Form->isVisible()) << "Ctrl+Q closes the window";
+}
+
 // ----- help -----
 
 TEST(KeyboardHelp, HasASectionInItsContentsThatNamesEveryKey)
@@ -628,8 +685,8 @@ TEST(KeyboardHelp, HasASectionInItsContentsThatNamesEveryKey)
     ASSERT_GE(Contents, 0) << "listed in the contents";
     ASSERT_GT(Section, Contents);
     const QString Text = Html.mid(Section, Html.indexOf(QLatin1String("<h2>"), Section) - Section);
-    for (const char* Key :
-         {"Arrow keys", "Space", "Enter", "Escape", "Backspace", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z", "Alt+G"})
+    for (const char* Key : {"Arrow keys", "Space", "Enter", "Escape", "Backspace", "Ctrl+Z", "Ctrl+Y",
+                            "Ctrl+Shift+Z", "Alt+G", "Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Q", "F1"})
         EXPECT_TRUE(Text.contains(QLatin1String(Key))) << Key;
 }
 

@@ -363,15 +363,34 @@ TEST_F(WindowTest, MenuItemsCarryTheirCaptionsAndTags)
         QAction* Item;
         const char* Caption;
         int Tag;
+        const char* Shortcut;
     };
-    for (const TItem& I : {TItem{Form->Slow1, "&Slow", 12}, TItem{Form->Midium1, "&Midium", 6},
-                           TItem{Form->Quick1, "&Quick", 1}, TItem{Form->BackGround1, "Back&Ground", 1},
-                           TItem{Form->Board1, "&Board", 2}, TItem{Form->Chip1, "&Chip", 3},
-                           TItem{Form->Target1, "&Target", 4}, TItem{Form->Smaller1, "&Smaller", -4},
-                           TItem{Form->Bigger1, "&Bigger", 4}, TItem{Form->Exit1, "E&xit", 0}}) {
+    // The usual keys of a desktop program's commands, and none for the game's own items.
+    const TItem Items[] = {
+        {Form->New1, "&New", 0, "Ctrl+N"},
+        {Form->Restart1, "&Restart", 0, ""},
+        {Form->Slow1, "&Slow", 12, ""},
+        {Form->Midium1, "&Midium", 6, ""},
+        {Form->Quick1, "&Quick", 1, ""},
+        {Form->Open1, "&Open", 0, "Ctrl+O"},
+        {Form->Save1, "&Save", 0, "Ctrl+S"},
+        {Form->Exit1, "E&xit", 0, "Ctrl+Q"},
+        {Form->BackGround1, "Back&Ground", 1, ""},
+        {Form->Board1, "&Board", 2, ""},
+        {Form->Chip1, "&Chip", 3, ""},
+        {Form->Target1, "&Target", 4, ""},
+        {Form->Initialize1, "&Initialize", 0, ""},
+        {Form->Smaller1, "&Smaller", -4, ""},
+        {Form->Bigger1, "&Bigger", 4, ""},
+        {Form->Standard1, "&Standard", 0, ""},
+        {Form->Max1, "&Max", 0, ""},
+        {Form->Index1, "&Index", 0, "F1"},
+        {Form->About1, "&About", 0, ""},
+    };
+    for (const TItem& I : Items) {
         EXPECT_EQ(I.Item->text(), I.Caption);
         EXPECT_EQ(I.Item->data().toInt(), I.Tag) << I.Caption;
-        EXPECT_TRUE(I.Item->shortcut().isEmpty());
+        EXPECT_EQ(I.Item->shortcut().toString(QKeySequence::PortableText), I.Shortcut) << I.Caption;
     }
     QStringList Game;
     for (QAction* A : Form->Game1->actions())

@@ -1,0 +1,53 @@
+// The depth-first search: proves positions lost (remembering them in the table) and wins small ones.
+#include "search.h"
+
+#include <bit>
+
+namespace qim::solver {
+
+// Gives up (Stopped, RoundOver) after Limit positions in all.
+TOutcome TSearch::DepthFirst(uint64_t Limit)
+{
+    Path.clear();
+    Moves.clear();
+    RoundLimit = Nodes + Limit;
+    RoundOver = false;
+    return Search();
+}
+
+TOutcome TSearch::Search()
+{
+    if (ChipCount == 1)
+        return TOutcome::Won;
+    if (OutOfBudget())
+        return TOutcome::Stopped;
+    ++Nodes;
+    if (Lost.Contains(Key, Check) || !MayBeWon())
+        return TOutcome::Lost;
+    if (FinishFromKnown())
+        return TOutcome::Won;
+    const uint64_t NodesBefore = Nodes;
+    const std::size_t First = Moves.size();
+    AddOpenJumps();
+    const std::size_t End = Moves.size();
+    OrderJumps(First, End);
+    for (std::size_t I = First; I < End; ++I) {
+        const TJump J = Moves[I];
+        Jump(J);
+        Path.push_back(J);
+        const TOutcome Outcome = Search();
+        TakeBack(J);
+        if (Outcome != TOutcome::Lost) {
+            Moves.resize(First);
+            if (Outcome == TOutcome::Stopped)
+                Path.pop_back();
+            return Outcome;
+        }
+        Path.pop_back();
+    }
+    Moves.resize(First);
+    Lost.Add(Key, Check, static_cast<uint16_t>(std::bit_width(Nodes - NodesBefore)), ChipCount);
+    return TOutcome::Lost;
+}
+
+} // namespace qim::solver

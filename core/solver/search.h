@@ -1,0 +1,197 @@
+// The searches over one board shape: a depth-first search and a beam search sharing one position, the
+// caller's budget, the table of lost positions and the positions known to be won.
+//
+// The search alternates, with limits that grow fourfold each round, a depth-first search (which proves
+// positions lost, and wins small ones) and a beam search: for each number of jumps made it keeps only
+// the most promising positions, those with few chips alone and many chips side by side, and plays on
+// from all of them. On the large crowded positions of the generator, where a depth-first search spends
+// its time proving lost what an early jump spoilt, the beam finds a solution in a fraction of the time;
+// it also proves a position lost when it never had to leave a position out. Both finish at once from a
+// position known to be won (one of the stored solution, or of an earlier win). Nothing is random: the
+// same position gets the same answer every time.
+#pragma once
+
+#include "losttable.h"
+#include "solver.h"
+#include "watch.h"
+#include "wonmap.h"
+#include "words.h"
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace qim::solver {
+
+class TSearch {
+public:
+    TSearch(TLostTable& Lost, const TWonMap& Won, const TSolveBudget& Budget,
+            const std::atomic<bool>* Finished = nullptr)
+        : Lost(Lost), Won(Won), Budget(Budget), Watch(Budget, Finished)
+    {
+    }
+    // Stops also when Finished is set: another thread's search has the answer.
+    void StopWhen(const std::atomic<bool>* Finished) { Watch = TWatch(Budget, Finished); }
+
+    // A position by its key alone.
+    struct TPlace {
+        uint64_t Key;
+        uint32_t Check;
+    };
+
+    int Width = 0;
+    int Height = 0;
+    TRows Board{};
+    TRows Chips{};
+    TRows Final{}; // the cells where the last chip may stand, by its class
+    int ChipCount = 0;
+    uint64_t Key = 0;
+    uint32_t Check = 0;
+    uint64_t Nodes = 0;
+    std::vector<TJump> Path; // after a win: the jumps, in playing order
+    // The positions of the stored solution by their number of chips, when it plays; empty otherwise. A
+    // position a few jumps off the solution differs from one on it in a few cells, so jumps that bring
+    // the position nearer to it are tried first: they find the way back onto it soonest.
+    const std::vector<TRows>* Guide = nullptr;
+    // 0: the main search; otherwise a helper on another thread, which searches in another order (the
+    // beam first and wider, equal jumps the other way round) so that the two seldom do the same work.
+    int Variant = 0;
+
+    void SetCell(int X, int Y) // a chip on an empty cell
+    {
+        Chips[Y + Pad] |= uint64_t{1} << X;
+        Key ^= Zobrist().Key[Y][X];
+        Check ^= Zobrist().Check[Y][X];
+        ++ChipCount;
+    }
+
+    bool IsChip(int X, int Y) const
+    {
+        return X >= 0 && X < Width && Y >= 0 && Y < Height && (Chips[Y + Pad] >> X & 1);
+    }
+    bool IsBoard(int X, int Y) const
+    {
+        return X >= 0 && X < Width && Y >= 0 && Y < Height && (Board[Y + Pad] >> X & 1);
+    }
+    bool IsLegal(const TJump& J) const
+    {
+        const int MX = J.X + StepX[J.Dir], MY = J.Y + StepY[J.Dir];
+        const int TX = J.X + 2 * StepX[J.Dir], TY = J.Y + 2 * StepY[J.Dir];
+        return IsChip(J.X, J.Y) && IsChip(MX, MY) && IsBoard(TX, TY) && !IsChip(TX, TY);
+    }
+    // The jump taken back is legal: its landing cell holds a chip, the two others are empty board cells.
+    bool CanTakeBack(const TJump& J) const
+    {
+        const int MX = J.X + StepX[J.Dir], MY = J.Y + StepY[J.Dir];
+        const int TX = J.X + 2 * StepX[J.Dir], TY = J.Y + 2 * StepY[J.Dir];
+        return IsBoard(J.X, J.Y) && !IsChip(J.X, J.Y) && IsBoard(MX, MY) && !IsChip(MX, MY) && IsChip(TX, TY);
+    }
+
+    // A jump and its reversal are the same three flips.
+    void Flip(const TJump& J)
+    {
+        const TZobrist& Z = Zobrist();
+        int X = J.X, Y = J.Y;
+        for (int I = 0; I < 3; ++I) {
+            Chips[Y + Pad] ^= uint64_t{1} << X;
+            Key ^= Z.Key[Y][X];
+            Check ^= Z.Check[Y][X];
+            X += StepX[J.Dir];
+            Y += StepY[J.Dir];
+        }
+    }
+    void Jump(const TJump& J)
+    {
+        Flip(J);
+        --ChipCount;
+    }
+    void TakeBack(const TJump& J)
+    {
+        Flip(J);
+        ++ChipCount;
+    }
+
+    // False when the class of the position leaves no board cell for the last chip.
+    bool SetFinalCells();
+    // What the board's shape settles once for all positions: the cells a chip could never leave, and
+    // whether the board is one piece.
+    void StudyBoard();
+    // False when one of the proofs of loss shows the position lost.
+    bool MayBeWon();
+
+    // Alternates a depth-first search, which proves positions lost, with a beam search, which finds
+    // solutions of large positions far sooner; each round allows both four times what the last did. Lost
+    // positions found by either serve both.
+    TOutcome Run();
+    // One round of each: Stopped with RoundOver when the next round should follow.
+    TOutcome MainRound(int Round);
+    TOutcome HelperRound(int Round);
+
+    // When the position is known to be won: appends the known jumps to Path, replayed and checked, and
+    // leaves the position as it was.
+    bool FinishFromKnown();
+
+    // True once the caller's budget is spent or the question cancelled.
+    bool CallerStops() { return Watch.Stop(); }
+
+private:
+    TLostTable& Lost;
+    const TWonMap& Won;
+    const TSolveBudget& Budget;
+    TWatch Watch;
+    std::vector<TJump> Moves; // the open jumps of every position on the path, one list after another
+    std::vector<int> Ranks;
+    TRows Reach{}, Piece{}, Scratch{};
+    // Board cells a chip could never leave even if every cell could hold a chip.
+    TRows Cornered{};
+    bool BoardIsOnePiece = true;
+    // How many cells apart from the solution a position may be for the guide to order its jumps.
+    static constexpr int GuideReach = 40;
+    uint64_t RoundLimit = 0; // nodes at which the current round gives up
+    bool RoundOver = false;  // the round's limit, not the caller's budget, stopped the search
+
+    bool OutOfBudget()
+    {
+        if (Nodes >= RoundLimit) {
+            RoundOver = true;
+            return true;
+        }
+        if (Nodes >= Budget.MaxNodes)
+            return true;
+        return Watch.Stop();
+    }
+
+    // The proofs of loss (proofs.cpp).
+    bool FindReach();
+    bool ReachIsOnePiece();
+    bool LoneChipsCanBeReached() const;
+    bool CanBeReached(int X, int R) const;
+
+    // How promising a position looks, lower being better, and what a jump changes of it.
+    int Shape(int First, int Last, int Low) const;
+    int ShapeChange(const TJump& J);
+    void FlipChips(const TJump& J);
+    // Appends the open jumps to Moves.
+    void AddOpenJumps();
+    // The jumps in the order to try them, best first.
+    void OrderJumps(std::size_t First, std::size_t End);
+
+    // The depth-first search (depthfirst.cpp).
+    TOutcome DepthFirst(uint64_t Limit);
+    TOutcome Search();
+
+    // The way back onto the stored solution (rejoin.cpp).
+    TOutcome Rejoin(int Depth, uint64_t Limit);
+    TOutcome RejoinFrom(int Left);
+    int ApartFromGuide(int Count) const;
+
+    // The beam search (beam.cpp).
+    struct TStep {
+        uint32_t Parent;
+        TJump Move;
+    };
+    void TracePath(const std::vector<std::vector<TStep>>& Steps, uint32_t Index);
+    TOutcome Beam(std::size_t Width);
+};
+
+} // namespace qim::solver

@@ -16,6 +16,9 @@ namespace {
 class TQuietPlatform final : public qim::TPlatform {
 public:
     QString ProgramFolder() override { return Folder; }
+    bool FolderWritable(const QString&) override { return true; }
+    QString DocumentsFolder() override { return {}; }
+    QString HomeFolder() override { return {}; }
     uint64_t TimeOfDaySeed() override { return 1; }
     QSize ScreenSize() override { return {1280, 1024}; }
     bool AskYesNo(QWidget*, const QString&) override { return false; }

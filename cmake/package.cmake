@@ -11,8 +11,13 @@
 # These rules belong to the component "deb", left out of a plain cmake --install, which still makes the portable
 # folder of install.cmake; CPack installs this component alone.
 
-# Who answers for the package and where it lives; the AppStream id is that address's name turned round.
-set(QIM_HOMEPAGE "https://qim.example.org" CACHE STRING "The game's home page, for the package and its metadata")
+# Who answers for the package and where it lives. The game has no home page yet: the package and its metadata
+# name one only when it is given here.
+set(QIM_HOMEPAGE "" CACHE STRING "The game's home page, for the package and its metadata; none when empty")
+# Build folders configured before kept a placeholder address in their cache; it goes.
+if(QIM_HOMEPAGE STREQUAL "https://qim.example.org")
+  set_property(CACHE QIM_HOMEPAGE PROPERTY VALUE "")
+endif()
 set(QIM_MAINTAINER "QIM developers <qim@example.org>" CACHE STRING "The package's maintainer, name <address>")
 set(QIM_APPSTREAM_ID "org.example.qim" CACHE STRING "The AppStream component id")
 
@@ -25,6 +30,13 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # The full path, since root and some desktop sessions leave /usr/games out of their PATH.
 set(QIM_DESKTOP_EXEC /usr/games/qim)
 configure_file(${PROJECT_SOURCE_DIR}/resources/qim.desktop.in ${QimDeb}/qim.desktop @ONLY)
+if(QIM_HOMEPAGE)
+  set(QIM_APPSTREAM_HOMEPAGE "  <url type=\"homepage\">${QIM_HOMEPAGE}</url>\n")
+  set(QIM_COPYRIGHT_SOURCE "Source: ${QIM_HOMEPAGE}\n")
+  else()
+  set(QIM_APPSTREAM_HOMEPAGE "")
+  set(QIM_COPYRIGHT_SOURCE "")
+endif()
 configure_file(${QimPackaging}/metainfo.xml.in ${QimDeb}/${QIM_APPSTREAM_ID}.metainfo.xml @ONLY)
 configure_file(${QimPackaging}/copyright.in ${QimDeb}/copyright @ONLY)
 configure_file(${QimPackaging}/changelog.in ${QimDeb}/changelog @ONLY)
@@ -78,7 +90,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QIM_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QIM_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack writes the summary above as the first line; this is the text under it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "QIM is a jump puzzle for one player. The board is a field of square cells in

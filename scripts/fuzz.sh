@@ -27,6 +27,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$corpus" "$work/corpus"
 
+# AddressSanitizer holds freed memory back (256 MB by default) to catch a use after free; one input of ours
+# allocates well under 1 MB, so 16 MB catches the same faults while the memory stays in the cache rather
+# than being faulted in afresh, which made the settings fuzzer a third slower.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16
+
 status=0
 "$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1 || status=$?

@@ -17,27 +17,71 @@ namespace {
 const QString NotRegular = QStringLiteral("it is not a regular file");
 const QString IsFolder = QStringLiteral("the name is that of a folder, not of a file");
 
+// The system's reason for a failure, as a phrase of a sentence.
+QString SystemReason(int Error)
+{
+    QString Text = qt_error_string(Error);
+    if (!Text.isEmpty())
+        Text[0] = Text[0].toLower();
+    return Text;
+}
+
 // Qt reports nearly every failed open as one OpenError with the system's text; the player is better
-// served by the few causes that can be told apart by looking at the file and its folder.
-QString DescribeOpenFailure(const QString& FileName, bool ForWriting, bool TooManyFiles,
-                            const QString& SystemText)
+// served by the few causes that can be told apart by looking at the file and its folder, and otherwise by
+// the system's own reason. Error is the open's errno, or 0 when it is not known (SystemText then serves).
+QString DescribeOpenFailure(const QString& FileName, int Error, const QString& SystemText)
 {
     const QFileInfo Info(FileName);
-    const QFileInfo Folder(Info.absolutePath());
-    if (!Folder.isDir())
+    if (!QFileInfo(Info.absolutePath()).isDir())
         return QStringLiteral("invalid file name, or the folder does not exist");
     if (Info.isDir())
         return IsFolder;
-    if (!ForWriting && !Info.exists())
+    switch (Error) {
+    case 0:
+        return SystemText;
+    case ENOENT:
         return QStringLiteral("file not found");
-    if (TooManyFiles)
+    case EMFILE:
+    case ENFILE:
         return QStringLiteral("too many open files");
-    // A save writes its temporary file into the folder, so the folder must be writable as well.
-    const bool Denied =
-        ForWriting ? (Info.exists() && !Info.isWritable()) || !Folder.isWritable() : !Info.isReadable();
-    if (Denied)
+    case EACCES:
+    case EPERM:
         return QStringLiteral("access denied");
-    return SystemText;
+    default:
+        return SystemReason(Error);
+    }
+}
+
+// Why a save may not write the file or, as it writes a temporary file beside it, its folder: the
+// system's errno (EACCES, EROFS, ...), or 0 when nothing stands in the way.
+int WriteDenial(const QString& FileName)
+{
+    const QFileInfo Info(FileName);
+    for (const QString& Name : {FileName, Info.absolutePath()}) {
+        if (Name == FileName && !Info.exists())
+            continue;
+        if (faccessat(AT_FDCWD, QFile::encodeName(Name).constData(), W_OK, AT_EACCESS) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+// Whether a failed look at a name says that it holds nothing yet, or that its folder is missing or
+// closed, which the open then reports.
+bool NothingThere(int Error)
+{
+    return Error == ENOENT || Error == ENOTDIR || Error == EACCES;
+}
+
+// What the name stands for, links followed, in Status when Exists. A name that holds nothing yet gives
+// nothing; any other failure to look, such as a loop of links, gives the system's reason, so that the file
+// is neither read nor replaced.
+std::optional<QString> LookAt(const QByteArray& Name, struct stat& Status, bool& Exists)
+{
+    Exists = ::stat(Name.constData(), &Status) == 0;
+    if (Exists || NothingThere(errno))
+        return std::nullopt;
+    return SystemReason(errno);
 }
 
 // Why a file of this kind is not one the program reads or replaces; nothing for a regular file.
@@ -84,6 +128,12 @@ bool WriteAll(QFileDevice& File, const QByteArray& Bytes)
 
 } // namespace
 
+bool NothingAt(const QString& FileName)
+{
+    struct stat Status;
+    return ::stat(QFile::encodeName(FileName).constData(), &Status) != 0 && NothingThere(errno);
+}
+
 QString ShownFileName(const QString& FileName)
 {
     return QDir::toNativeSeparators(FileName);
@@ -102,14 +152,16 @@ std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, Q
     // stands for is looked at first, then it is opened without waiting and the handle itself is looked
     // at again, as the name may have changed in between.
     struct stat Status;
-    if (::stat(Name.constData(), &Status) == 0)
+    bool Exists = false;
+    if (auto Failure = LookAt(Name, Status, Exists))
+        return Failure;
+    if (Exists)
         if (auto Refusal = RefuseKind(Status.st_mode))
             return Refusal;
     const int Handle = ::open(Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (Handle < 0) {
         const int Error = errno;
-        return DescribeOpenFailure(FileName, false, Error == EMFILE || Error == ENFILE,
-                                   qt_error_string(Error));
+        return DescribeOpenFailure(FileName, Error, qt_error_string(Error));
     }
     QFile File;
     if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
@@ -150,16 +202,21 @@ std::optional<QString> ReplaceFileBytes(const QString& FileName, const QByteArra
     // The new file is renamed over the old one, which would turn a device or a FIFO into a plain file, so
     // only a regular file is replaced, or a name that holds nothing yet. Links are followed here as the
     // save follows them: through a link to a regular file the target is replaced and the link kept.
+    // A loop of links is refused as well: the save would put a plain file in place of the link.
     struct stat Status;
-    if (::stat(QFile::encodeName(FileName).constData(), &Status) == 0)
+    bool Exists = false;
+    if (auto Failure = LookAt(QFile::encodeName(FileName), Status, Exists))
+        return Failure;
+    if (Exists)
         if (auto Refusal = RefuseKind(Status.st_mode))
             return Refusal;
 
     // Unbuffered, so that the system's reason for a short write reaches us rather than Qt's buffer.
     QSaveFile File(FileName);
     if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return DescribeOpenFailure(FileName, true, File.error() == QFileDevice::ResourceError,
-                                   File.errorString());
+        return DescribeOpenFailure(
+            FileName, File.error() == QFileDevice::ResourceError ? EMFILE : WriteDenial(FileName),
+            File.errorString());
 
     // QSaveFile::commit() can succeed after a write that the disk refused and leave an empty file, so
     // every step is checked here and the temporary file dropped at the first failure.

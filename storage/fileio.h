@@ -23,6 +23,10 @@ std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, Q
 // to a regular file has its target replaced.
 std::optional<QString> ReplaceFileBytes(const QString& FileName, const QByteArray& Bytes);
 
+// Whether the name stands for nothing yet, links followed (a link to a file not made yet included), as
+// far as this process may look; a loop of links is something, which a read or a save refuses.
+bool NothingAt(const QString& FileName);
+
 // The file's name as the player should see it in a message.
 QString ShownFileName(const QString& FileName);
 

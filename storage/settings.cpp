@@ -1,4 +1,4 @@
-// The settings file: a small INI reader and writer of our own, and the six keys kept in it.
+// The settings file: a small INI reader and writer of our own, and the keys kept in it.
 //
 // The INI text is handled the way INI files traditionally are:
 // - a section starts at a line "[Name]"; a key line is "Name=Value"; a line whose first visible
@@ -15,9 +15,13 @@
 
 #include "fileio.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstddef>
+#include <forward_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qim {
@@ -34,6 +38,7 @@ constexpr TKey ColorKeys[5] = {
     {}, {"Color", "BackGround"}, {"Color", "Board"}, {"Color", "Chip"}, {"Color", "Target"}};
 constexpr TKey CellSizeKey = {"Game", "BSize"};
 constexpr TKey DifficultyKey = {"Game", "Size"};
+constexpr TKey LastFolderKey = {"Game", "LastFolder"};
 
 std::string_view Trim(std::string_view Text)
 {
@@ -54,36 +59,44 @@ bool SameName(std::string_view A, std::string_view B)
     return true;
 }
 
+// The text's lines, each sorted once into a section header, a key line or another line. A line is a view
+// of the text it was read from, which must outlive the object, or of a line of our own kept in Owned: a
+// settings file's text is read and rewritten without a copy of each of its lines, and without memory
+// beyond a small record per line.
 class TIniText {
 public:
-    explicit TIniText(const std::string& Text)
+    explicit TIniText(std::string_view Text)
     {
+        // Room for the lines a rewrite adds: the two section headers and the keys.
+        Lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 10);
         for (std::size_t Start = 0; Start < Text.size();) {
             const auto End = Text.find('\n', Start);
-            const auto Next = End == std::string::npos ? Text.size() : End + 1;
-            Lines.push_back(Text.substr(Start, Next - Start));
+            const auto Next = End == std::string_view::npos ? Text.size() : End + 1;
+            Lines.push_back(Classify(Text.substr(Start, Next - Start), Start == 0));
             Start = Next;
         }
-        NewLine = !Lines.empty() && Lines[0].ends_with("\r\n") ? "\r\n" : "\n";
+        NewLine = !Lines.empty() && Lines[0].Text.ends_with("\r\n") ? "\r\n" : "\n";
     }
+    TIniText(const TIniText&) = delete;
+    TIniText& operator=(const TIniText&) = delete;
 
     std::string Text() const
     {
-        std::string Result;
+        std::size_t Size = 0;
         for (const auto& Line : Lines)
-            Result += Line;
+            Size += Line.Text.size();
+        std::string Result;
+        Result.reserve(Size);
+        for (const auto& Line : Lines)
+            Result += Line.Text;
         return Result;
     }
 
     // The key's value; the empty text when the section or the key is missing.
     std::string Value(std::string_view Section, std::string_view Key) const
     {
-        const auto Line = FindKey(Section, Key);
-        if (Line < 0)
-            return {};
-        std::string_view Name, Value;
-        SplitKeyLine(Line, Name, Value);
-        return std::string(Value);
+        const int Line = FindKey(Section, Key);
+        return Line < 0 ? std::string() : std::string(Split(Line).second);
     }
 
     void SetValue(std::string_view Section, std::string_view Key, const std::string& Value)
@@ -96,73 +109,88 @@ public:
             return;
         }
         if (const int Line = FindKey(Section, Key); Line >= 0) {
-            const std::string_view Old = Lines[Line];
-            const auto Ending = Old.ends_with("\r\n") ? "\r\n" : Old.ends_with("\n") ? "\n" : "";
-            Lines[Line] = Entry + Ending;
+            Lines[Line] = Own(Entry + std::string(Ending(Lines[Line].Text)), Line == 0);
             return;
         }
         int After = Header;
-        for (int I = Header + 1, End = SectionEnd(Header); I < End; ++I) {
-            std::string_view Name, Value;
-            if (SplitKeyLine(I, Name, Value))
+        for (int I = Header + 1, End = SectionEnd(Header); I < End; ++I)
+            if (Lines[I].Kind == TKind::Key)
                 After = I;
-        }
         Insert(After + 1, Entry);
     }
 
 private:
-    std::vector<std::string> Lines; // each with its own line ending; the last may have none
+    enum class TKind { Other, Section, Key };
+    struct TLine {
+        std::string_view Text; // with its own ending
+        TKind Kind;
+        bool First; // the file's first line, which may start with a byte order mark
+    };
+
+    std::forward_list<std::string> Owned; // our own lines; a list keeps each in its place
+    std::vector<TLine> Lines;             // the last may have no ending
     std::string NewLine;
 
-    // The line without its ending (and without a byte order mark on the first line).
-    std::string_view Content(int I) const
+    // The line's ending as the reader counts it: "\r\n", "\n", a lone "\r" on a last line, or none.
+    static std::string_view Ending(std::string_view Line)
     {
-        std::string_view Line = Lines[I];
-        if (I == 0 && Line.starts_with("\xEF\xBB\xBF"))
-            Line.remove_prefix(3);
-        if (Line.ends_with('\n'))
-            Line.remove_suffix(1);
-        if (Line.ends_with('\r'))
-            Line.remove_suffix(1);
-        return Line;
+        for (const std::string_view E : {"\r\n", "\n", "\r"})
+            if (Line.ends_with(E))
+                return E;
+        return {};
     }
 
-    bool IsSection(int I, std::string_view& Name) const
+    // The line without its ending and the spaces around, and without a byte order mark on the first line.
+    static std::string_view Content(std::string_view Text, bool First)
     {
-        const auto Line = Trim(Content(I));
-        const auto Close = Line.find(']');
-        if (!Line.starts_with('[') || Close == std::string_view::npos)
-            return false;
-        Name = Trim(Line.substr(1, Close - 1));
-        return true;
+        if (First && Text.starts_with("\xEF\xBB\xBF"))
+            Text.remove_prefix(3);
+        Text.remove_suffix(Ending(Text).size());
+        return Trim(Text);
     }
 
-    bool SplitKeyLine(int I, std::string_view& Name, std::string_view& Value) const
+    static TLine Classify(std::string_view Text, bool First)
     {
-        std::string_view Section;
-        const auto Line = Trim(Content(I));
-        const auto Equals = Line.find('=');
-        if (Line.starts_with(';') || IsSection(I, Section) || Equals == std::string_view::npos)
-            return false;
-        Name = Trim(Line.substr(0, Equals));
-        Value = Trim(Line.substr(Equals + 1));
-        return true;
+        const std::string_view C = Content(Text, First);
+        const TKind Kind = C.starts_with('[') && C.find(']') != std::string_view::npos    ? TKind::Section
+                           : !C.starts_with(';') && C.find('=') != std::string_view::npos ? TKind::Key
+                                                                                          : TKind::Other;
+        return {Text, Kind, First};
+    }
+
+    // A section header's name.
+    std::string_view SectionName(int I) const
+    {
+        const std::string_view C = Content(Lines[I].Text, Lines[I].First);
+        return Trim(C.substr(1, C.find(']') - 1));
+    }
+
+    // A key line's name and value.
+    std::pair<std::string_view, std::string_view> Split(int I) const
+    {
+        const std::string_view C = Content(Lines[I].Text, Lines[I].First);
+        const auto Equals = C.find('=');
+        return {Trim(C.substr(0, Equals)), Trim(C.substr(Equals + 1))};
+    }
+
+    TLine Own(std::string Text, bool First)
+    {
+        Owned.push_front(std::move(Text));
+        return Classify(Owned.front(), First);
     }
 
     int FindSection(std::string_view Section) const
     {
-        for (int I = 0; I < static_cast<int>(Lines.size()); ++I) {
-            std::string_view Name;
-            if (IsSection(I, Name) && SameName(Name, Section))
+        for (int I = 0; I < static_cast<int>(Lines.size()); ++I)
+            if (Lines[I].Kind == TKind::Section && SameName(SectionName(I), Section))
                 return I;
-        }
         return -1;
     }
 
     int SectionEnd(int Header) const
     {
         int I = Header + 1;
-        for (std::string_view Name; I < static_cast<int>(Lines.size()) && !IsSection(I, Name);)
+        while (I < static_cast<int>(Lines.size()) && Lines[I].Kind != TKind::Section)
             ++I;
         return I;
     }
@@ -172,19 +200,22 @@ private:
         const int Header = FindSection(Section);
         if (Header < 0)
             return -1;
-        for (int I = Header + 1, End = SectionEnd(Header); I < End; ++I) {
-            std::string_view Name, Value;
-            if (SplitKeyLine(I, Name, Value) && SameName(Name, Key))
+        for (int I = Header + 1, End = SectionEnd(Header); I < End; ++I)
+            if (Lines[I].Kind == TKind::Key && SameName(Split(I).first, Key))
                 return I;
-        }
         return -1;
     }
 
     void Insert(int At, const std::string& Line)
     {
-        if (At > 0 && !Lines[At - 1].ends_with('\n'))
-            Lines[At - 1] += NewLine;
-        Lines.insert(Lines.begin() + At, Line + NewLine);
+        // A last line without its "\n" is ended before a line goes after it; one that ends in "\r"
+        // already has half of an ending, as the reader counts it, and only gains the "\n".
+        if (At > 0 && !Lines[At - 1].Text.ends_with('\n')) {
+            const TLine& Last = Lines[At - 1];
+            Lines[At - 1] =
+                Own(std::string(Last.Text) + (Last.Text.ends_with('\r') ? "\n" : NewLine), Last.First);
+        }
+        Lines.insert(Lines.begin() + At, Own(Line + NewLine, At == 0 && Lines.empty()));
     }
 };
 
@@ -212,7 +243,7 @@ QString ShownSettingsFile(const QString& FileName)
 std::optional<QString> ReadSettingsFileBytes(const QString& FileName, QByteArray& Bytes)
 {
     Bytes.clear();
-    if (!QFileInfo::exists(FileName))
+    if (NothingAt(FileName))
         return std::nullopt;
     return ReadFileBytes(FileName, MaxSettingsFileBytes, Bytes, TLongFile::Refuse);
 }
@@ -274,6 +305,9 @@ TSettings ReadSettingsText(const std::string& Text)
         S.Colors[I] = ReadInteger(Ini, ColorKeys[I], DefaultColors[I]) & 0xFFFFFF;
     S.CellSize = ReadCount(Ini, CellSizeKey, DefaultCellSize, SmallestStoredCellSize);
     S.Difficulty = ReadCount(Ini, DifficultyKey, DefaultDifficulty, 1);
+    const QString Folder = QString::fromStdString(Ini.Value(LastFolderKey.Section, LastFolderKey.Name));
+    if (QDir::isAbsolutePath(Folder))
+        S.LastFolder = Folder;
     return S;
 }
 
@@ -282,8 +316,16 @@ std::string WriteSettingsText(const TSettings& S, const std::string& Text)
     TIniText Ini(Text);
     for (int I = 1; I <= 4; ++I)
         Ini.SetValue(ColorKeys[I].Section, ColorKeys[I].Name, std::to_string(S.Colors[I]));
-    Ini.SetValue(CellSizeKey.Section, CellSizeKey.Name, std::to_string(S.CellSize));
-    Ini.SetValue(DifficultyKey.Section, DifficultyKey.Name, std::to_string(S.Difficulty));
+    Ini.SetValue(CellSizeKey.Section, CellSizeKey.Name,
+                 std::to_string(std::max(S.CellSize, SmallestStoredCellSize)));
+    Ini.SetValue(DifficultyKey.Section, DifficultyKey.Name,
+                 std::to_string(std::max<int16_t>(S.Difficulty, 1)));
+    // A value is read trimmed and up to the line's end: a folder whose name the reader would cut is left
+    // unwritten, as one not known.
+    const std::string Folder = S.LastFolder.toStdString();
+    if (QDir::isAbsolutePath(S.LastFolder) && Folder == Trim(Folder) &&
+        Folder.find_first_of("\r\n") == std::string::npos)
+        Ini.SetValue(LastFolderKey.Section, LastFolderKey.Name, Folder);
     return Ini.Text();
 }
 
@@ -299,9 +341,7 @@ TSettingsLoad LoadSettingsFile(const QString& FileName)
 void SaveSettings(const TSettings& S, const QString& FileName)
 {
     const auto Fail = [&](const QString& Reason) {
-        throw TSettingsError(QStringLiteral("Cannot write the settings file \"%1\": %2.")
-                                 .arg(ShownSettingsFile(FileName), Reason)
-                                 .toStdString());
+        throw TSettingsError(SettingsNotWrittenMessage(FileName, Reason).toStdString());
     };
 
     // The file's other lines are kept, so a file that exists but cannot be read is not overwritten.
@@ -312,6 +352,12 @@ void SaveSettings(const TSettings& S, const QString& FileName)
     const std::string Text = WriteSettingsText(S, Bytes.toStdString());
     if (const auto Failure = ReplaceFileBytes(FileName, QByteArray::fromStdString(Text)))
         Fail(*Failure);
+}
+
+QString SettingsNotWrittenMessage(const QString& FileName, const QString& Reason)
+{
+    return QStringLiteral("Cannot write the settings file \"%1\": %2.")
+        .arg(ShownSettingsFile(FileName), Reason);
 }
 
 QString SettingsNotReadMessage(const QString& FileName, const QString& Refusal)

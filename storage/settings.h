@@ -21,6 +21,9 @@ struct TSettings {
                          DefaultColors[4]};
     int16_t CellSize = DefaultCellSize;
     int16_t Difficulty = DefaultDifficulty;
+    // The folder the player last opened or saved a puzzle in, kept where the program's own folder may not
+    // be written; empty when none is known.
+    QString LastFolder;
 };
 
 class TSettingsError : public std::runtime_error {
@@ -42,20 +45,26 @@ struct TSettingsLoad {
     std::optional<QString> Refusal;
 };
 
-// Reads the six keys; a missing file, section, key or unreadable value gives the key's default. Only a
-// regular file of at most MaxSettingsFileBytes is read; any other gives all six defaults and a Refusal.
-// Only the low 16 bits of the cell size and the difficulty count, read signed; a difficulty below 1 and
-// a cell size below 4 (too small a window to use) give the default, and a colour keeps only its low 24
-// bits.
+// Reads the six keys and the last folder; a missing file, section, key or unreadable value gives the key's
+// default. Only a regular file of at most MaxSettingsFileBytes is read; any other gives all six defaults and
+// a Refusal. Only the low 16 bits of the cell size and the difficulty count, read signed; a difficulty below
+// 1 and a cell size below 4 (too small a window to use) give the default, and a colour keeps only its low 24
+// bits. A last folder that is not an absolute path is left out.
 TSettingsLoad LoadSettingsFile(const QString& FileName);
 
-// The same two steps on a settings file's text, without the file: the six keys read from it, and the
-// text with the six keys written into it, every other line kept byte for byte.
+// The same two steps on a settings file's text, without the file: the keys read from it, and the text
+// with the six keys (and the last folder, when one is known) written into it, every other line kept byte
+// for byte. A value the reader would not take back is written as the nearest one it takes: a cell size
+// below 4 as 4 and a difficulty below 1 as 1 (what a screen too small for any board leaves), and a last
+// folder that would not read back the same is not written.
 TSettings ReadSettingsText(const std::string& Text);
 std::string WriteSettingsText(const TSettings& S, const std::string& Text);
 
-// Writes the six keys as decimal, keeping the file's other lines. Throws TSettingsError naming the file.
-// A file that LoadSettingsFile would refuse is refused here too, and left as it is.
+// The message of a settings file that could not be written, naming it by its full path and the reason.
+QString SettingsNotWrittenMessage(const QString& FileName, const QString& Reason);
+
+// Writes the six keys as decimal (and the last folder), keeping the file's other lines. Throws TSettingsError
+// naming the file. A file that LoadSettingsFile would refuse is refused here too, and left as it is.
 void SaveSettings(const TSettings& S, const QString& FileName);
 
 // What the player is told about a settings file that was refused: once at start, and at exit in place of

@@ -1,11 +1,13 @@
 // Where the settings file is read from and written to.
 #include "settingsplace.h"
 
-#include "settings.h"
+#include "fileio.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,31 +49,64 @@ bool FolderWritable(const QString& Folder)
            faccessat(AT_FDCWD, QFile::encodeName(Folder).constData(), W_OK, AT_EACCESS) == 0;
 }
 
-TSettingsPlace FindSettingsPlace(const QString& ProgramFolder)
+TSettingsPlace FindSettingsPlace(const QString& ProgramFolder, bool ProgramFolderWritable)
 {
     const QString UserFolder =
         UserSettingsFolder(qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"));
     const bool UserFileExists =
         !UserFolder.isEmpty() &&
         QFileInfo::exists(UserFolder + QLatin1Char('/') + QLatin1String(SettingsFileBaseName));
-    return ChooseSettingsPlace(ProgramFolder, FolderWritable(ProgramFolder), UserFolder, UserFileExists);
+    return ChooseSettingsPlace(ProgramFolder, ProgramFolderWritable, UserFolder, UserFileExists);
 }
 
-void MakeSettingsFolder(const QString& WriteFile)
+TSettingsPlace FindSettingsPlace(const QString& ProgramFolder)
 {
-    const QString Folder = QFileInfo(WriteFile).absolutePath();
-    if (QFileInfo(Folder).isDir())
-        return;
+    return FindSettingsPlace(ProgramFolder, FolderWritable(ProgramFolder));
+}
+
+void SaveSettingsMakingFolders(const TSettings& S, const QString& WriteFile)
+{
     // From the outermost missing folder inwards; mkdir's mode is further narrowed by the umask only.
     QStringList Missing;
-    for (QString F = Folder; !F.isEmpty() && !QFileInfo::exists(F); F = QFileInfo(F).path()) {
+    for (QString F = QFileInfo(WriteFile).absolutePath(); !F.isEmpty() && !QFileInfo::exists(F);
+         F = QFileInfo(F).path()) {
         Missing.prepend(F);
         if (F == QFileInfo(F).path())
             break;
     }
-    for (const QString& F : Missing)
-        if (mkdir(QFile::encodeName(F).constData(), S_IRWXU) != 0)
-            return;
+    QStringList Made;
+    const auto RemoveMade = [&] {
+        for (auto F = Made.crbegin(); F != Made.crend(); ++F)
+            rmdir(QFile::encodeName(*F).constData());
+    };
+    for (const QString& F : Missing) {
+        if (mkdir(QFile::encodeName(F).constData(), S_IRWXU) != 0) {
+            const int Error = errno;
+            RemoveMade();
+            throw TSettingsError(SettingsNotWrittenMessage(
+                                     WriteFile, QStringLiteral("the folder \"%1\" cannot be created (%2)")
+                                                    .arg(ShownFileName(F), qt_error_string(Error)))
+                                     .toStdString());
+        }
+        Made << F;
+    }
+    try {
+        SaveSettings(S, WriteFile);
+    } catch (const TSettingsError&) {
+        RemoveMade();
+        throw;
+    }
+}
+
+QString DialogStartFolder(const QString& ProgramFolder, bool ProgramFolderWritable, const QString& LastFolder,
+                          const QString& Documents, const QString& Home)
+{
+    if (ProgramFolderWritable)
+        return ProgramFolder;
+    for (const QString& Folder : {LastFolder, Documents, Home})
+        if (!Folder.isEmpty() && QFileInfo(Folder).isDir())
+            return Folder;
+    return ProgramFolder;
 }
 
 } // namespace qim

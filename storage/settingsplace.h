@@ -2,6 +2,8 @@
 // folder.
 #pragma once
 
+#include "settings.h"
+
 #include <QString>
 
 namespace qim {
@@ -28,12 +30,21 @@ TSettingsPlace ChooseSettingsPlace(const QString& ProgramFolder, bool ProgramFol
 // may write every folder that is not on a read-only file system.
 bool FolderWritable(const QString& Folder);
 
-// The rule applied to this process: the program folder's permissions, whether the user's file exists, and
-// XDG_CONFIG_HOME and HOME, the only environment variables the program reads itself.
+// The rule applied to this process: whether the program's folder may be written, whether the user's file
+// exists, and XDG_CONFIG_HOME and HOME, the only environment variables the program reads itself.
+TSettingsPlace FindSettingsPlace(const QString& ProgramFolder, bool ProgramFolderWritable);
 TSettingsPlace FindSettingsPlace(const QString& ProgramFolder);
 
-// Creates the missing folders above the file to write, each for its owner alone as a configuration folder
-// should be. A failure is left for the write to report, naming the file.
-void MakeSettingsFolder(const QString& WriteFile);
+// Writes the settings to WriteFile, first creating the missing folders above it, each for its owner alone
+// as a configuration folder should be. Throws TSettingsError naming the file and the reason, a folder that
+// could not be made included; the folders made here are removed again when the write fails, so that a
+// failure leaves nothing behind.
+void SaveSettingsMakingFolders(const TSettings& S, const QString& WriteFile);
+
+// The folder the open and save dialogs start in: the program's own where it may be written (a portable
+// copy keeps its puzzles beside it); else the folder the player last used, their documents folder or
+// their home, the first of them that is a folder.
+QString DialogStartFolder(const QString& ProgramFolder, bool ProgramFolderWritable, const QString& LastFolder,
+                          const QString& Documents, const QString& Home);
 
 } // namespace qim

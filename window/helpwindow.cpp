@@ -1,6 +1,8 @@
 // The help window: a browser over the help document and a Close button.
 #include "helpwindow.h"
 
+#include "fileio.h"
+
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QShortcut>
@@ -8,6 +10,16 @@
 #include <QVBoxLayout>
 
 namespace qim {
+
+std::optional<QString> ReadHelpFile(const QString& HelpFile, QString& Html)
+{
+    QByteArray Bytes;
+    if (const auto Failure = ReadFileBytes(HelpFile, MaxHelpFileBytes, Bytes, TLongFile::Refuse))
+        return QStringLiteral("The help file %1 cannot be opened: %2.")
+            .arg(ShownFileName(HelpFile), *Failure);
+    Html = QString::fromUtf8(Bytes);
+    return std::nullopt;
+}
 
 THelpWindow::THelpWindow(QWidget* Parent) : QWidget(Parent, Qt::Window)
 {

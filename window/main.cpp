@@ -60,7 +60,7 @@ int main(int argc, char* argv[])
     // Ended from outside (logout, kill, Ctrl+C), the game still closes its window and saves its settings.
     std::unique_ptr<qim::TExitSignals> ExitSignals;
     try {
-        ExitSignals = std::make_unique<qim::TExitSignals>(Form1);
+        ExitSignals = std::make_unique<qim::TExitSignals>([&Form1] { Form1.EndBySignal(); });
     } catch (const std::runtime_error& Error) {
         std::fprintf(stderr, "qim: %s; a signal will end the game without saving its settings.\n",
                      Error.what());

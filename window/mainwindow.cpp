@@ -13,8 +13,10 @@
 #include "texts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -28,6 +30,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -200,7 +203,8 @@ void TForm1::FormCreate()
     const QString Folder = Platform.ProgramFolder();
     HelpFile = Folder + QStringLiteral("/RARURI.HLP");
     // A game installed for every user keeps each user's settings in the user's own folder.
-    const TSettingsPlace Place = FindSettingsPlace(Folder);
+    ProgramFolderWritable = Platform.FolderWritable(Folder);
+    const TSettingsPlace Place = FindSettingsPlace(Folder, ProgramFolderWritable);
     SettingsFile = Place.ReadFile;
     SettingsWriteFile = Place.WriteFile;
 
@@ -209,13 +213,13 @@ void TForm1::FormCreate()
     std::copy(std::begin(S.Colors), std::end(S.Colors), std::begin(Colors));
     CellSize = S.CellSize;
     Difficulty = S.Difficulty;
+    LastFolder = S.LastFolder;
     // A settings file that was refused is told once, when the event loop runs: by then the window is
     // shown, and the box has it for a parent.
     SettingsRefusal = Load.Refusal;
     if (SettingsRefusal)
         QMetaObject::invokeMethod(
-            this,
-            [this] { Platform.ShowError(this, SettingsNotReadMessage(SettingsFile, *SettingsRefusal)); },
+            this, [this] { ReportError(SettingsNotReadMessage(SettingsFile, *SettingsRefusal)); },
             Qt::QueuedConnection);
 
     const TGeneratorArea Area = GeneratorAreaFor(Screen());
@@ -228,12 +232,44 @@ void TForm1::FormCreate()
     Offscreen = QImage();
     FirstPaint = true;
 
+    // An installed game's folder may not be written, so its dialogs start where the player's puzzles are.
+    const QString Start = DialogStartFolder(Folder, ProgramFolderWritable, LastFolder,
+                                            Platform.DocumentsFolder(), Platform.HomeFolder());
     OpenDialog1 = {QLatin1String(OpenDialogTitle),
                    QStringLiteral("QIM data files(*.QIM)|*.QIM|All files(*.*)|*.*"), QStringLiteral("QIM"),
-                   Folder};
+                   Start};
     SaveDialog1 = {QLatin1String(SaveDialogTitle),
                    QStringLiteral("QIM data files(*.QIM)|*.QIM|All Files(*.*)|*.*"), QStringLiteral("QIM"),
-                   Folder};
+                   Start};
+}
+
+void TForm1::FolderUsed(const QString& FileName)
+{
+    if (ProgramFolderWritable)
+        return;
+    LastFolder = QFileInfo(FileName).absolutePath();
+    OpenDialog1.InitialFolder = LastFolder;
+    SaveDialog1.InitialFolder = LastFolder;
+}
+
+void TForm1::ReportError(const QString& Text)
+{
+    if (EndingBySignal)
+        std::fprintf(stderr, "qim: %s\n", Text.toLocal8Bit().constData());
+    else
+        Platform.ShowError(this, Text);
+}
+
+void TForm1::EndBySignal()
+{
+    EndingBySignal = true;
+    // Nobody may be there to answer a box: each one open is closed as its Escape key would, so that the
+    // code waiting on it runs on to its end, and the window then closes as Exit closes it.
+    const QWidgetList Windows = QApplication::topLevelWidgets();
+    for (QWidget* Window : Windows)
+        if (Window != this && Window->isVisible() && Window->isModal())
+            Window->close();
+    close();
 }
 
 void TForm1::FormDestroy()
@@ -245,18 +281,18 @@ void TForm1::FormDestroy()
     // The file was not read, so it is not ours to rewrite from what the game started with instead. A
     // refused default beside an installed program is no obstacle to the player's own file.
     if (SettingsRefusal && SettingsWriteFile == SettingsFile) {
-        Platform.ShowError(this, SettingsNotSavedMessage(SettingsFile, *SettingsRefusal));
+        ReportError(SettingsNotSavedMessage(SettingsFile, *SettingsRefusal));
         return;
     }
     TSettings S;
     std::copy(std::begin(Colors), std::end(Colors), std::begin(S.Colors));
     S.CellSize = CellSize;
     S.Difficulty = Difficulty;
+    S.LastFolder = LastFolder;
     try {
-        MakeSettingsFolder(SettingsWriteFile);
-        SaveSettings(S, SettingsWriteFile);
+        SaveSettingsMakingFolders(S, SettingsWriteFile);
     } catch (const std::exception& E) {
-        Platform.ShowError(this, QString::fromUtf8(E.what()));
+        ReportError(QString::fromUtf8(E.what()));
     }
 }
 
@@ -646,6 +682,7 @@ void TForm1::Exit1Click()
 
 void TForm1::ColorOptClick(QAction* Sender)
 {
+    CancelHint();
     const int Tag = Sender->data().toInt();
     if (const auto Chosen = Platform.ChooseColor(this, ColorOf(Colors[Tag]))) {
         Colors[Tag] = ValueOf(*Chosen);
@@ -702,6 +739,7 @@ void TForm1::Open1Click()
         Platform.ShowError(this, QString::fromUtf8(E.what()));
         return;
     }
+    FolderUsed(*Name);
     Puzzle.Selected = false;
     FitCellSizeToScreen();
     SizeWindowToBoard();
@@ -721,6 +759,7 @@ bool TForm1::Save1Click()
         Platform.ShowError(this, QString::fromUtf8(E.what()));
         return false;
     }
+    FolderUsed(*Name);
     return true;
 }
 

@@ -70,6 +70,12 @@ public:
     QString SettingsWriteFile;
     // Why the settings file was left unread at start; then it is left unwritten at exit too.
     std::optional<QString> SettingsRefusal;
+    bool ProgramFolderWritable = true;
+    // The folder of the last puzzle opened or saved, kept where the program's folder may not be written.
+    QString LastFolder;
+    // Set once a signal from outside (logout, kill, Ctrl+C) has asked the game to end: from then on nobody
+    // may be there to answer a box, so errors go to standard error.
+    bool EndingBySignal = false;
     TRandom Rng;
 
     TBoardWidget* Board;
@@ -115,6 +121,8 @@ public:
     // Start and end.
     void FormCreate();
     void FormDestroy();
+    // Ends the game for a signal: the open boxes are closed, then the window as by Exit.
+    void EndBySignal();
     void UpdateCaption();
 
     // Drawing and size.
@@ -221,6 +229,9 @@ private:
     void ShapeReady() override;
     void BuildMenu();
     void DescribeForScreenReaders();
+    // In the error box, or on standard error once the game is ending for a signal.
+    void ReportError(const QString& Text);
+    void FolderUsed(const QString& FileName);
     QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)());
     QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)(QAction*));
     bool CellUnder(int PixelX, int PixelY, int& X, int& Y) const;

@@ -31,6 +31,12 @@ public:
 
     // The folder that holds the executable, the settings file and the help file.
     virtual QString ProgramFolder() = 0;
+    // Whether this process may create files in the folder; the program's folder of a game installed for
+    // every user may not be written by its players.
+    virtual bool FolderWritable(const QString& Folder) = 0;
+    // The player's documents folder and home folder; empty when not known.
+    virtual QString DocumentsFolder() = 0;
+    virtual QString HomeFolder() = 0;
     virtual uint64_t TimeOfDaySeed() = 0;
     // Full size of the primary display in pixels, read anew at each call.
     virtual QSize ScreenSize() = 0;

@@ -2,12 +2,14 @@
 #include "qtplatform.h"
 
 #include "difficultydialog.h"
+#include "fileio.h"
 #include "helpwindow.h"
+#include "settingsplace.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTime>
 
 namespace qim {
@@ -73,6 +76,23 @@ void PrepareFileDialog(QFileDialog& Dialog, const TFileDialogSpec& Spec, bool Sa
 QString TQtPlatform::ProgramFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+bool TQtPlatform::FolderWritable(const QString& Folder)
+{
+    return qim::FolderWritable(Folder);
+}
+
+QString TQtPlatform::DocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString TQtPlatform::HomeFolder()
+{
+    // QDir::homePath() would give the root folder when HOME is not set.
+    const QString Home = qEnvironmentVariable("HOME");
+    return QDir::isAbsolutePath(Home) ? Home : QString();
 }
 
 uint64_t TQtPlatform::TimeOfDaySeed()
@@ -177,15 +197,14 @@ TDifficultyOutcome TQtPlatform::AskDifficulty(QWidget* Parent, int Position, int
 
 void TQtPlatform::ShowHelp(QWidget* Parent, const QString& HelpFile, const QString& Topic)
 {
-    QFile File(HelpFile);
-    if (!File.open(QIODevice::ReadOnly)) {
-        ShowError(Parent,
-                  QStringLiteral("The help file %1 cannot be opened: %2.").arg(HelpFile, File.errorString()));
+    QString Html;
+    if (const auto Failure = ReadHelpFile(HelpFile, Html)) {
+        ShowError(Parent, *Failure);
         return;
     }
     if (!HelpWindow)
         HelpWindow = new THelpWindow(Parent);
-    HelpWindow->ShowTopic(QString::fromUtf8(File.readAll()), Topic);
+    HelpWindow->ShowTopic(Html, Topic);
 }
 
 void TQtPlatform::ShowAbout(QWidget* Parent)

@@ -31,6 +31,9 @@ TTakeBackBox MakeTakeBackBox(QWidget* Parent, const QString& Text, const QString
 class TQtPlatform final : public TPlatform {
 public:
     QString ProgramFolder() override;
+    bool FolderWritable(const QString& Folder) override;
+    QString DocumentsFolder() override;
+    QString HomeFolder() override;
     uint64_t TimeOfDaySeed() override;
     QSize ScreenSize() override;
     bool AskYesNo(QWidget* Parent, const QString& Text) override;

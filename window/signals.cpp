@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace qim {
 
@@ -36,7 +37,7 @@ std::runtime_error SystemError(const char* What)
 
 } // namespace
 
-TExitSignals::TExitSignals(QWidget& Window) : Window(&Window)
+TExitSignals::TExitSignals(std::function<void()> End) : End(std::move(End))
 {
     if (WriteEnd >= 0)
         throw std::runtime_error("the exit signals are already being watched");
@@ -92,8 +93,8 @@ void TExitSignals::Arrived()
     char Bytes[64];
     while (::read(Sockets[1], Bytes, sizeof Bytes) > 0) {
     }
-    if (Window)
-        Window->close();
+    if (End)
+        End();
 }
 
 } // namespace qim

@@ -2,9 +2,8 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <signal.h>
 
@@ -12,18 +11,18 @@ class QSocketNotifier;
 
 namespace qim {
 
-// While it lives, each of the Signals closes Window from the event loop, as the Exit command does, so that
-// the window's own end runs (and saves the settings) rather than the program dying where it stands. The
-// signal handler only writes one byte to a socket that the event loop watches. A signal that was ignored
-// when the object was made stays ignored. One instance at a time; the destructor puts back the handlers
-// it found.
+// While it lives, each of the Signals calls End from the event loop, which closes the window as the Exit
+// command does, so that the window's own end runs (and saves the settings) rather than the program dying
+// where it stands. The signal handler only writes one byte to a socket that the event loop watches. A signal
+// that was ignored when the object was made stays ignored. One instance at a time; the destructor puts back
+// the handlers it found.
 class TExitSignals : public QObject {
     Q_OBJECT
 public:
     static constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
 
     // Throws std::runtime_error when the socket pair cannot be made or a handler cannot be installed.
-    explicit TExitSignals(QWidget& Window);
+    explicit TExitSignals(std::function<void()> End);
     ~TExitSignals() override;
 
     TExitSignals(const TExitSignals&) = delete;
@@ -33,7 +32,7 @@ private:
     void Arrived();
     void Release();
 
-    QPointer<QWidget> Window;
+    std::function<void()> End;
     int Sockets[2] = {-1, -1};
     QSocketNotifier* Notifier = nullptr;
     struct sigaction Previous[std::size(Signals)] = {};

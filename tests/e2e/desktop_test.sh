@@ -505,9 +505,11 @@ DefaultColors='Color/BackGround=8388608
 Color/Board=32896
 Color/Chip=255
 Color/Target=65280'
+# Where the program's folder may not be written, the folder of the puzzle opened is kept for the next dialog.
 ExitAndCheckSettings "$DefaultColors
 Game/BSize=32
-Game/Size=$FirstSize"
+Game/Size=$FirstSize${Shared:+
+Game/LastFolder=$Work}"
 
 # ===== Device pixel ratio 2: the same logical geometry, every logical pixel 2 x 2 screen pixels, and the
 # picture drawn at the screen's resolution rather than enlarged. Difficulty 4 keeps the board within 9 x 9

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its contents and metadata with Debian's validators, unpacks it into a
-# temporary root (never installing it) and plays the unpacked game as an ordinary user who may not write the
+# Builds the Debian package, checks its contents, licence and metadata with Debian's validators, unpacks it into
+# a temporary root (never installing it) and plays the unpacked game as an ordinary user who may not write the
 # program's folder: its settings must go to that user's configuration folder.
+#
+# The build folder, the test's own scripts and the current folder are reached only through a folder that only
+# its owner may enter, as in a clone inside such a folder (mktemp -d makes one; so are /root and many home
+# folders): every step as the other user must start in a folder of its own and find what it needs copied out.
 #
 # Usage: package_test.sh CPACK BUILD_DIR
 # Needs dpkg-deb and dpkg-shlibdeps (dpkg-dev); desktop-file-validate (desktop-file-utils), appstreamcli
@@ -14,6 +18,15 @@ Here=$(cd "$(dirname "$0")" && pwd)
 
 Root=$(mktemp -d "${TMPDIR:-/tmp}/qim-package.XXXXXX")
 trap 'Status=$?; if ((Status == 0)); then rm -rf "$Root"; else echo "package and unpacked files kept in $Root" >&2; fi' EXIT
+
+Private=$Root/private
+mkdir -m 700 "$Private"
+ln -s "$Build" "$Private/build"
+cp -r "$Here" "$Private/e2e"
+Licence=$Here/../../LICENSE
+Build=$Private/build Here=$Private/e2e
+# The current folder lies inside it as well, as build/tests/e2e of such a clone would.
+cd "$Here"
 
 Fail() {
     echo "FAIL: $*" >&2
@@ -61,6 +74,25 @@ Expected="./usr/games/qim l 777 ../lib/games/qim/qim
 $Listing
 expected:
 $Expected"
+# The licence, MIT, in the copyright file (as Debian names it, Expat) and the AppStream data; no address that
+# is not a real one, so none at all until the game has a home page.
+Copyright=$Unpacked/usr/share/doc/qim/copyright
+Metainfo=$(echo "$Unpacked"/usr/share/metainfo/*.metainfo.xml)
+grep -qx 'License: Expat' "$Copyright" || Fail "the copyright file names no Expat (MIT) licence"
+diff <(sed -n '/^Permission is hereby granted/,$p' "$Licence") \
+    <(sed -n '/^ Permission is hereby granted/,/^ SOFTWARE\.$/{s/^ //; s/^\.$//; p}' "$Copyright") >/dev/null ||
+    Fail "the copyright file's licence text is not that of LICENSE"
+grep -q '<project_license>MIT</project_license>' "$Metainfo" || Fail "the AppStream data names no MIT licence"
+grep -q '<metadata_license>CC0-1.0</metadata_license>' "$Metainfo" || Fail "the AppStream metadata is not under CC0-1.0"
+grep -q '<control>keyboard</control>' "$Metainfo" && grep -q '<control>pointing</control>' "$Metainfo" ||
+    Fail "the AppStream data does not declare keyboard and pointer control"
+zgrep -q '^\.SH KEYS' "$Unpacked/usr/share/man/man6/qim.6.gz" || Fail "the manual page tells no keys"
+Addresses=$(
+    cat "$Metainfo" "$Copyright" "$Unpacked/usr/share/applications/qim.desktop" <(zcat "$Unpacked"/usr/share/man/man6/qim.6.gz) |
+        grep -oE '(https?|ftp)://[^ <"]*|[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\.[a-z]+' |
+        grep -vxF 'https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' || true
+)
+[[ -z $Addresses && -z $(Field Homepage) ]] || Fail "the package names addresses: $(Field Homepage) $Addresses"
 for Size in 32 128; do
     Icon=$Unpacked/usr/share/icons/hicolor/${Size}x$Size/apps/qim.png
     [[ $(identify -format '%m %wx%h' "$Icon") == "PNG ${Size}x$Size" ]] || Fail "$Icon is not a ${Size}x$Size PNG picture"
@@ -87,13 +119,15 @@ if (($(id -u) == 0)); then
     # Xvfb's socket folder, which root's X servers want root's own and other users' servers must be able to use.
     mkdir -p /tmp/.X11-unix
     chmod 1777 /tmp/.X11-unix
-    AsPlayer=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$Root/tmp")
+    Player=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$Root/tmp")
 else
     chmod -R a-w "$Unpacked/usr"
-    AsPlayer=(env)
+    Player=(env)
 fi
-"${AsPlayer[@]}" test -x "$Unpacked/usr/games/qim" ||
-    Fail "$("${AsPlayer[@]}" id -un) may not reach $Unpacked: set TMPDIR to a folder every user may enter"
+# AsPlayer COMMAND...: runs COMMAND as the player, in the player's own temporary folder.
+AsPlayer() { (cd "$Root/tmp" && "${Player[@]}" "$@"); }
+AsPlayer test -x "$Unpacked/usr/games/qim" ||
+    Fail "$(AsPlayer id -un) may not reach $Unpacked: set TMPDIR to a folder every user may enter"
 
 # --- the validators, each when it is installed; any error fails the test, what they only warn of is shown
 Validate() { # Validate NAME COMMAND...: runs the validator NAME by COMMAND, shows what it says, fails on its failure
@@ -112,8 +146,8 @@ echo "-- validators"
 Validate desktop-file-validate desktop-file-validate "$Unpacked/usr/share/applications/qim.desktop"
 Validate appstreamcli appstreamcli validate --no-net "$Unpacked"/usr/share/metainfo/*.metainfo.xml
 # Lintian fails only on error-level tags; warnings and notes are listed. It would rather not run as root.
-Validate lintian "${AsPlayer[@]}" lintian --fail-on error --display-info "$Deb"
+Validate lintian AsPlayer lintian --fail-on error --display-info "$Deb"
 
-echo "-- playing $Unpacked/usr/games/qim as $("${AsPlayer[@]}" id -un)"
-"${AsPlayer[@]}" TMPDIR="$Root/tmp" bash "$Root/e2e/desktop_test.sh" --shared "$Unpacked/usr/games/qim" 9
+echo "-- playing $Unpacked/usr/games/qim as $(AsPlayer id -un)"
+AsPlayer TMPDIR="$Root/tmp" bash "$Root/e2e/desktop_test.sh" --shared "$Unpacked/usr/games/qim" 9
 [[ $(id -u) == 0 ]] || chmod -R u+w "$Unpacked/usr"

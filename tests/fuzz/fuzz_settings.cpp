@@ -1,6 +1,6 @@
 // libFuzzer target for the settings reader and writer: arbitrary text gives values within their ranges,
-// and a rewrite keeps every line that is not one of the six keys byte for byte and in order, keeps a
-// leading byte order mark, and reads back to the values written.
+// and a rewrite keeps every line that is not one of our keys byte for byte and in order, keeps a leading
+// byte order mark, and reads back to the values written.
 #include "settings.h"
 
 #include <algorithm>
@@ -22,12 +22,14 @@ void Require(bool Condition)
 }
 
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
-constexpr std::string_view OurKeys[] = {"BackGround", "Board", "Chip", "Target", "BSize", "Size"};
+constexpr std::string_view OurKeys[] = {"BackGround", "Board", "Chip",      "Target",
+                                        "BSize",      "Size",  "LastFolder"};
 
 // Each line with its own ending; the last may have none.
 std::vector<std::string_view> Lines(std::string_view Text)
 {
     std::vector<std::string_view> Result;
+    Result.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
     while (!Text.empty()) {
         const auto End = Text.find('\n');
         const auto Length = End == std::string_view::npos ? Text.size() : End + 1;
@@ -52,7 +54,7 @@ bool SameName(std::string_view A, std::string_view B)
            std::equal(A.begin(), A.end(), B.begin(), [&](char X, char Y) { return Lower(X) == Lower(Y); });
 }
 
-// A line the writer may replace or add: a key line named like one of the six keys, in any section, or
+// A line the writer may replace or add: a key line named like one of our keys, in any section, or
 // the header of one of the two sections. Deliberately wider than the writer's own rule.
 bool MayBeOurs(std::string_view Line)
 {
@@ -79,7 +81,7 @@ bool SameValues(const TSettings& A, const TSettings& B)
     for (int I = 0; I <= 4; ++I)
         if (A.Colors[I] != B.Colors[I])
             return false;
-    return A.CellSize == B.CellSize && A.Difficulty == B.Difficulty;
+    return A.CellSize == B.CellSize && A.Difficulty == B.Difficulty && A.LastFolder == B.LastFolder;
 }
 
 void CheckRewrite(const std::string& Input, const TSettings& S)
@@ -92,7 +94,7 @@ void CheckRewrite(const std::string& Input, const TSettings& S)
     // The input's lines that cannot be ours appear in the output unchanged and in order; the last one may
     // have gained a line ending. Everything else in the output may be ours.
     const auto In = Lines(Input), Out = Lines(Output);
-    Require(Out.size() >= In.size() && Out.size() <= In.size() + 8);
+    Require(Out.size() >= In.size() && Out.size() <= In.size() + 9);
     std::size_t J = 0;
     for (std::size_t I = 0; I < In.size(); ++I) {
         if (MayBeOurs(In[I]))
@@ -129,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
         Other.Colors[I] = static_cast<int32_t>((S.Colors[I] + 0x10101 * I) & 0xFFFFFF);
     Other.CellSize = static_cast<int16_t>(S.CellSize == 32767 ? 4 : S.CellSize + 1);
     Other.Difficulty = static_cast<int16_t>(S.Difficulty == 32767 ? 1 : S.Difficulty + 1);
+    Other.LastFolder = S.LastFolder == QLatin1String("/a") ? QStringLiteral("/b") : QStringLiteral("/a");
     CheckRewrite(Input, Other);
     return 0;
 }

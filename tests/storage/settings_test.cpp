@@ -173,6 +173,80 @@ TEST(Settings, NamesMatchInAnyCaseAndOtherLinesAreKept)
                                    "Extra");
 }
 
+// A file whose last line ends in a lone "\r": the reader counts it as that line's ending, so the writer
+// only adds the "\n" before a line goes after it, and a key line there keeps it.
+TEST(Settings, ALastLineEndingInACarriageReturnKeepsIt)
+{
+    const std::string Colours = "BackGround=8388608\r\nBoard=32896\r\nChip=255\r\nTarget=65280\r\n";
+    struct TCase {
+        std::string In, Out;
+    };
+    const TCase Cases[] = {
+        {"[Color]\r\n[Game]\r", "[Color]\r\n" + Colours + "[Game]\r\nBSize=32\r\nSize=10\r\n"},
+        {"\r\n[Game]\r", "\r\n[Game]\r\nBSize=32\r\nSize=10\r\n[Color]\r\n" + Colours},
+        {"[Game]\nSize=3\r",
+         "[Game]\nSize=10\r\nBSize=32\n[Color]\nBackGround=8388608\nBoard=32896\nChip=255\nTarget=65280\n"},
+        {"[Color]\r\n" + Colours + "[Game]\r\nBSize=32\r\nSize=7\r",
+         "[Color]\r\n" + Colours + "[Game]\r\nBSize=32\r\nSize=10\r"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(QByteArray::fromStdString(Case.In).toPercentEncoding().toStdString());
+        const std::string Out = WriteSettingsText(TSettings{}, Case.In);
+        EXPECT_EQ(QByteArray::fromStdString(Out).toPercentEncoding(),
+                  QByteArray::fromStdString(Case.Out).toPercentEncoding());
+        EXPECT_EQ(WriteSettingsText(TSettings{}, Out), Out) << "a second save changes nothing";
+    }
+}
+
+// A screen too small for any board leaves a cell size or difficulty the reader would not take back: the
+// smallest values it takes are written instead.
+TEST(Settings, ValuesBelowWhatTheReaderTakesAreWrittenAsTheSmallestItTakes)
+{
+    struct TCase {
+        int16_t CellSize, Difficulty, ReadCellSize, ReadDifficulty;
+    };
+    const TCase Cases[] = {{1, 0, 4, 1}, {-6, -3, 4, 1}, {3, 1, 4, 1}, {4, 2, 4, 2}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << "BSize " << Case.CellSize << ", Size " << Case.Difficulty);
+        TSettings S;
+        S.CellSize = Case.CellSize;
+        S.Difficulty = Case.Difficulty;
+        const TSettings Read = ReadSettingsText(WriteSettingsText(S, ""));
+        EXPECT_EQ(Read.CellSize, Case.ReadCellSize);
+        EXPECT_EQ(Read.Difficulty, Case.ReadDifficulty);
+    }
+}
+
+// The folder of the player's last puzzle: kept when it is an absolute path that reads back the same, else
+// neither written nor read.
+TEST(Settings, TheLastFolderIsKeptWhenItReadsBackTheSame)
+{
+    struct TCase {
+        QString Folder;
+        bool Kept;
+    };
+    const TCase Cases[] = {
+        {"/home/ann/Puzzles", true},     {QString::fromUtf8("/home/ann/Rätsel; mine=ok"), true},
+        {"relative/folder", false},      {"/home/ann/trailing ", false},
+        {"/home/ann/two\nlines", false}, {"", false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Folder.toStdString());
+        TSettings S;
+        S.LastFolder = Case.Folder;
+        const std::string Text = WriteSettingsText(S, "");
+        EXPECT_EQ(Text.find("LastFolder=") != std::string::npos, Case.Kept) << Text;
+        EXPECT_EQ(ReadSettingsText(Text).LastFolder, Case.Kept ? Case.Folder : QString());
+    }
+    EXPECT_EQ(ReadSettingsText("[Game]\nLastFolder=games\n").LastFolder, QString())
+        << "a relative path is left out";
+    // Unknown before, it leaves a folder of the file's as it is.
+    EXPECT_EQ(
+        WriteSettingsText(TSettings{}, "[Game]\nLastFolder=/srv/x\n"),
+        "[Game]\nLastFolder=/srv/x\nBSize=32\nSize=10\n[Color]\nBackGround=8388608\nBoard=32896\nChip=255\n"
+        "Target=65280\n");
+}
+
 bool AreDefaults(const TSettings& S)
 {
     const TSettings D;
@@ -205,8 +279,11 @@ TEST(Settings, OnlyARegularFileOfAtMostOneMebibyteIsReadOrRewritten)
         bool Unprivileged;
     };
     const std::string NotRegular = "it is not a regular file";
+    const QString FileName = Dir->filePath("Raruri.ini");
     const TCase Cases[] = {
         {"FIFO without a writer", Fifo, NotRegular, false},
+        // The save would put a plain file in place of the link.
+        {"loop of links", FileName, "too many levels of symbolic links", false},
         {"FIFO whose writer keeps it open", Written, NotRegular, false},
         {"link to /dev/zero", "/dev/zero", NotRegular, false},
         {"link to /dev/null", "/dev/null", NotRegular, false},
@@ -214,7 +291,6 @@ TEST(Settings, OnlyARegularFileOfAtMostOneMebibyteIsReadOrRewritten)
         {"one byte above 1 MiB", Dir->filePath("huge"), "it is larger than 1 MiB", false},
         {"file that may not be read", Dir->filePath("locked"), "access denied", true},
     };
-    const QString FileName = Dir->filePath("Raruri.ini");
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
         QFile::remove(FileName);

@@ -1,5 +1,6 @@
 // Tests of where the settings file is read from and written to.
 #include "childprocess.h"
+#include "environment.h"
 #include "files.h"
 #include "settings.h"
 #include "settingsplace.h"
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <optional>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -112,20 +112,8 @@ TEST_F(FolderWritableTest, FollowsThePermissionsOfTheUserTheProgramRunsAs)
 // Sets XDG_CONFIG_HOME and HOME for one test and puts back what was there.
 class SettingsPlaceEnvironment : public OpenTempDir {
 protected:
-    void SetUp() override
-    {
-        OpenTempDir::SetUp();
-        for (const char* Name : {"XDG_CONFIG_HOME", "HOME"})
-            Saved.push_back(
-                {Name, qEnvironmentVariableIsSet(Name) ? std::optional(qgetenv(Name)) : std::nullopt});
-    }
-    void TearDown() override
-    {
-        for (const auto& [Name, Value] : Saved)
-            Value ? qputenv(Name, *Value) : qunsetenv(Name);
-    }
-    static void Set(const char* Name, const QString& Value) { qputenv(Name, QFile::encodeName(Value)); }
-    std::vector<std::pair<const char*, std::optional<QByteArray>>> Saved;
+    TEnvironment Environment;
+    void Set(const char* Name, const QString& Value) { Environment.Set(Name, Value); }
 };
 
 TEST_F(SettingsPlaceEnvironment, TheUserFolderIsTakenFromTheEnvironment)
@@ -143,7 +131,7 @@ TEST_F(SettingsPlaceEnvironment, TheUserFolderIsTakenFromTheEnvironment)
     WriteBytes(Own, "[Game]\nSize=5\n");
     EXPECT_EQ(FindSettingsPlace(Shared), (TSettingsPlace{Own, Own}));
 
-    qunsetenv("XDG_CONFIG_HOME");
+    Environment.Unset("XDG_CONFIG_HOME");
     EXPECT_EQ(FindSettingsPlace(Shared),
               (TSettingsPlace{Beside, Home + QStringLiteral("/.config/qim/Raruri.ini")}));
     Set("XDG_CONFIG_HOME", QStringLiteral("relative/config"));
@@ -156,42 +144,144 @@ TEST_F(SettingsPlaceEnvironment, TheUserFolderIsTakenFromTheEnvironment)
     EXPECT_EQ(FindSettingsPlace(Dir.path()), (TSettingsPlace{Portable, Portable}));
 }
 
-using MakeSettingsFolderTest = OpenTempDir;
+using SaveSettingsMakingFoldersTest = OpenTempDir;
 
-TEST_F(MakeSettingsFolderTest, CreatesTheMissingFoldersForTheirOwnerAndTheFileCanBeWritten)
+TEST_F(SaveSettingsMakingFoldersTest, CreatesTheMissingFoldersForTheirOwnerAndWritesTheFile)
 {
     const QString Config = Path("config");
     const QString File = Config + QStringLiteral("/qim/Raruri.ini");
-    MakeSettingsFolder(File);
+    SaveSettingsMakingFolders(TSettings{}, File);
     for (const QString& Folder : {Config, Config + QStringLiteral("/qim")}) {
         struct stat Info {};
         ASSERT_EQ(stat(QFile::encodeName(Folder).constData(), &Info), 0) << Folder.toStdString();
         EXPECT_TRUE(S_ISDIR(Info.st_mode));
         EXPECT_EQ(Info.st_mode & 07777, 0700u) << Folder.toStdString();
     }
-    SaveSettings(TSettings{}, File);
     EXPECT_EQ(LoadSettingsFile(File).Values.Difficulty, DefaultDifficulty);
 
     // An existing folder is left as it is.
     ASSERT_EQ(chmod(QFile::encodeName(Config).constData(), 0755), 0);
-    MakeSettingsFolder(Config + QStringLiteral("/other/Raruri.ini"));
+    SaveSettingsMakingFolders(TSettings{}, Config + QStringLiteral("/other/Raruri.ini"));
     EXPECT_EQ(QFileInfo(Config).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
-    EXPECT_TRUE(QFileInfo(Config + QStringLiteral("/other")).isDir());
+    EXPECT_TRUE(QFileInfo(Config + QStringLiteral("/other/Raruri.ini")).isFile());
 }
 
-TEST_F(MakeSettingsFolderTest, AFolderThatCannotBeMadeIsReportedByTheWriteNamingTheFile)
+QString WriteMessage(const QString& File, const QString& Reason)
+{
+    return QStringLiteral("Cannot write the settings file \"%1\": %2.")
+        .arg(QDir::toNativeSeparators(File), Reason);
+}
+
+QString FolderMessage(const QString& File, const QString& Folder, const char* Reason)
+{
+    return WriteMessage(File, QStringLiteral("the folder \"%1\" cannot be created (%2)")
+                                  .arg(QDir::toNativeSeparators(Folder), QLatin1String(Reason)));
+}
+
+// Whatever fails, the message says what happened, and no folder made on the way is left behind.
+TEST_F(SaveSettingsMakingFoldersTest, AFailureSaysWhatHappenedAndLeavesNoFolderBehind)
 {
     WriteBytes(Path("plain"), "not a folder");
-    const QString File = Path("plain") + QStringLiteral("/qim/Raruri.ini");
-    MakeSettingsFolder(File);
-    EXPECT_FALSE(QFileInfo::exists(Path("plain") + QStringLiteral("/qim")));
-    try {
-        SaveSettings(TSettings{}, File);
-        ADD_FAILURE() << "the settings were written under a plain file";
-    } catch (const TSettingsError& E) {
-        EXPECT_NE(std::string(E.what()).find(QDir::toNativeSeparators(File).toStdString()), std::string::npos)
-            << E.what();
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(chmod(QFile::encodeName(Path("shared")).constData(), 0755), 0);
+    struct TCase {
+        const char* Name;
+        QString File;
+        TChildLimits Limits;
+        QString Message;
+    };
+    const QString UnderPlain = Path("plain") + QStringLiteral("/qim/Raruri.ini");
+    const QString InShared = Path("shared") + QStringLiteral("/config/qim/Raruri.ini");
+    const QString Deep = Path("new") + QStringLiteral("/config/qim/Raruri.ini");
+    const TCase Cases[] = {
+        {"under a plain file",
+         UnderPlain,
+         {},
+         FolderMessage(UnderPlain, Path("plain") + "/qim", "Not a directory")},
+        {"in a folder of root's, as another user",
+         InShared,
+         {.Unprivileged = true},
+         FolderMessage(InShared, Path("shared") + "/config", "Permission denied")},
+        // As when the disk has room for the folders but not for the file, or no inode left for it.
+        {"the write fails once the folders are made",
+         Deep,
+         {.FileSizeLimit = 16},
+         WriteMessage(Deep, QStringLiteral("write error (File too large)"))},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QStringList Before = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        EXPECT_TRUE(RunInChild(Case.Limits, [&] {
+            try {
+                SaveSettingsMakingFolders(TSettings{}, Case.File);
+            } catch (const TSettingsError& E) {
+                if (QString::fromUtf8(E.what()) == Case.Message)
+                    return true;
+                std::fprintf(stderr, "message: %s\n", E.what());
+            }
+            return false;
+        }));
+        EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), Before);
+        EXPECT_TRUE(QDir(Path("shared")).isEmpty());
     }
+}
+
+// A read-only file system is told as such, not as a refusal of access, when the folder cannot be made and
+// when the file cannot be written into a folder that exists.
+TEST_F(SaveSettingsMakingFoldersTest, AReadOnlyFileSystemIsToldAsSuch)
+{
+    const std::string Folder = Dir.path().toStdString();
+    if (!RunInChild({}, [&] { return SeeFolderReadOnly(Folder); }))
+        GTEST_SKIP() << "no user and mount namespace here, so no read-only file system to write to";
+    const QString New = Path("config") + QStringLiteral("/qim/Raruri.ini"), Beside = Path("Raruri.ini");
+    WriteBytes(Beside, "[Game]\nSize=7\n");
+    EXPECT_TRUE(RunInChild({}, [&] {
+        if (!SeeFolderReadOnly(Folder))
+            return false;
+        bool Passed = true;
+        for (const auto& [File, Message] :
+             {std::pair{New, FolderMessage(New, Path("config"), "Read-only file system")},
+              std::pair{Beside, WriteMessage(Beside, QStringLiteral("read-only file system"))}}) {
+            try {
+                SaveSettingsMakingFolders(TSettings{}, File);
+                std::fprintf(stderr, "written: %s\n", qPrintable(File));
+                Passed = false;
+            } catch (const TSettingsError& E) {
+                if (QString::fromUtf8(E.what()) != Message) {
+                    std::fprintf(stderr, "message: %s\n", E.what());
+                    Passed = false;
+                }
+            }
+        }
+        return Passed;
+    }));
+    EXPECT_EQ(ReadBytes(Beside), "[Game]\nSize=7\n");
+}
+
+using DialogStartFolderTest = OpenTempDir;
+
+// Where the program's folder may be written nothing changes; elsewhere the first folder that exists of the
+// last one used, the documents folder and home.
+TEST_F(DialogStartFolderTest, TheProgramsFolderWhereItMayBeWrittenElseThePlayersOwn)
+{
+    for (const char* Name : {"last", "documents", "home"})
+        ASSERT_TRUE(QDir(Dir.path()).mkdir(QString::fromUtf8(Name)));
+    const QString Program = Path("program"), Last = Path("last"), Documents = Path("documents"),
+                  Home = Path("home"), Missing = Path("missing");
+    struct TCase {
+        bool Writable;
+        QString Last, Documents, Home, Expected;
+    };
+    const TCase Cases[] = {
+        {true, Last, Documents, Home, Program},        {false, Last, Documents, Home, Last},
+        {false, Missing, Documents, Home, Documents},  {false, QString(), Missing, Home, Home},
+        {false, Path("plain"), QString(), Home, Home}, {false, Missing, Missing, QString(), Program},
+    };
+    WriteBytes(Path("plain"), "not a folder");
+    for (const auto& C : Cases)
+        EXPECT_EQ(DialogStartFolder(Program, C.Writable, C.Last, C.Documents, C.Home), C.Expected)
+            << "writable " << C.Writable << ", last " << C.Last.toStdString() << ", documents "
+            << C.Documents.toStdString() << ", home " << C.Home.toStdString();
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +30,8 @@ bool RunInChild(const TChildLimits& Limits, const std::function<bool()>& Check)
                 _exit(3);
         }
         constexpr uid_t Nobody = 65534;
-        if (Limits.Unprivileged && getuid() == 0 && (setgid(Nobody) != 0 || setuid(Nobody) != 0))
+        if (Limits.Unprivileged && getuid() == 0 &&
+            (chdir("/") != 0 || setgid(Nobody) != 0 || setuid(Nobody) != 0))
             _exit(3);
         bool Passed = false;
         try {
@@ -42,6 +46,34 @@ bool RunInChild(const TChildLimits& Limits, const std::function<bool()>& Check)
     if (waitpid(Child, &Status, 0) != Child)
         return false;
     return WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+}
+
+namespace {
+
+bool WriteText(const char* FileName, const std::string& Text)
+{
+    const int Handle = open(FileName, O_WRONLY | O_CLOEXEC);
+    if (Handle < 0)
+        return false;
+    const bool Written = write(Handle, Text.data(), Text.size()) == static_cast<ssize_t>(Text.size());
+    close(Handle);
+    return Written;
+}
+
+} // namespace
+
+bool SeeFolderReadOnly(const std::string& Folder)
+{
+    // The ids stay what they were, mapped to themselves inside the namespace.
+    const std::string User = std::to_string(getuid()), Group = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !WriteText("/proc/self/uid_map", User + " " + User + " 1") ||
+        !WriteText("/proc/self/setgroups", "deny") ||
+        !WriteText("/proc/self/gid_map", Group + " " + Group + " 1"))
+        return false;
+    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(Folder.c_str(), Folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, Folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
 } // namespace qim::test

@@ -15,6 +15,9 @@ public:
     QString Folder;
     uint64_t Seed = 12345;
     QSize Screen{1024, 768};
+    // The program's folder as an installed game's (false) or a portable copy's (true).
+    bool ProgramFolderWritable = true;
+    QString Documents, Home;
 
     std::deque<bool> Answers;                       // Yes/No and OK/Cancel
     std::deque<std::optional<QString>> FileNames;   // open and save dialogs
@@ -28,6 +31,7 @@ public:
     QStringList TakeBackTexts;    // the boxes that offered to take moves back
     QStringList TakeBackCaptions; // ... and their take-back buttons
     QStringList DialogTitles;
+    QStringList DialogFolders; // the folder each file dialog started in
     QColor LastColorOffered;
     int LastDifficultyPosition = 0;
     int LastDifficultyMaximum = 0;
@@ -35,6 +39,9 @@ public:
     int AboutShown = 0;
 
     QString ProgramFolder() override { return Folder; }
+    bool FolderWritable(const QString& Name) override { return Name != Folder || ProgramFolderWritable; }
+    QString DocumentsFolder() override { return Documents; }
+    QString HomeFolder() override { return Home; }
     uint64_t TimeOfDaySeed() override { return Seed; }
     QSize ScreenSize() override { return Screen; }
 
@@ -88,6 +95,7 @@ private:
     std::optional<QString> FileName(const TFileDialogSpec& Spec)
     {
         DialogTitles << Spec.Title;
+        DialogFolders << Spec.InitialFolder;
         return Take(FileNames, qPrintable(Spec.Title), std::optional<QString>{});
     }
 

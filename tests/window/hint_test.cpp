@@ -212,17 +212,34 @@ TEST_F(HintTest, NotKnownStillOffersAWayBack)
 
 TEST_F(HintTest, AnActionWhileItThinksDropsTheQuestion)
 {
-    LayRow();
-    QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
-    ASSERT_TRUE(Form->FormKeyDown(Qt::Key_H, Qt::NoModifier, false));
-    ASSERT_TRUE(Form->HintRunner->Busy());
-    Release(Qt::LeftButton, 3, 1); // a hole: nothing happens on the board, but the question is gone
-    EXPECT_FALSE(Form->HintRunner->Busy());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    for (int I = 0; I < 10; ++I)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(Answered.count(), 0);
-    EXPECT_FALSE(Form->Puzzle.Selected);
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+    };
+    const TCase Cases[] = {
+        // A hole: nothing happens on the board, but the question is gone.
+        {"click on a hole", [this] { Release(Qt::LeftButton, 3, 1); }},
+        // The dialog is modal: an answer arriving behind it must not pick a chip.
+        {"colour dialog",
+         [this] {
+             Platform.ColorChoices.push_back(std::nullopt);
+             Form->Chip1->trigger();
+         }},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        LayRow();
+        QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
+        ASSERT_TRUE(Form->FormKeyDown(Qt::Key_H, Qt::NoModifier, false));
+        ASSERT_TRUE(Form->HintRunner->Busy());
+        Case.Act();
+        EXPECT_FALSE(Form->HintRunner->Busy());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        for (int I = 0; I < 10; ++I)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(Answered.count(), 0);
+        EXPECT_FALSE(Form->Puzzle.Selected);
+    }
 }
 
 } // namespace

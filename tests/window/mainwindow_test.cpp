@@ -1,6 +1,7 @@
 // The main window: start-up, sizing, caption, menu commands, settings and puzzle files.
 #include "difficultydialog.h"
 #include "drawing.h"
+#include "environment.h"
 #include "files.h"
 #include "puzzlefile.h"
 #include "settings.h"
@@ -232,6 +233,107 @@ TEST_F(WindowTest, ARefusedSettingsFileIsToldOnceAndLeftAsItIs)
               "The settings were not saved: the settings file \"" + QDir::toNativeSeparators(FileName) +
                   "\" was not read at start (the name is that of a folder, not of a file), so "
                   "it is left as it was.");
+}
+
+// Ended by a signal, nobody may be there to answer a box: what went wrong goes to standard error instead,
+// the box at start included when the signal comes before it.
+TEST_F(WindowTest, EndedBySignalTheSettingsFailureGoesToStandardError)
+{
+    WriteBytes(Dir.filePath("plain"), "not a folder");
+    const QString InPlain = Dir.filePath("plain") + "/Raruri.ini", Refused = Dir.filePath("Raruri.ini");
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("Raruri.ini"));
+    const QString Folder = "the name is that of a folder, not of a file";
+    struct TCase {
+        const char* Name;
+        QString ProgramFolder;
+        QStringList Messages;
+    };
+    const TCase Cases[] = {
+        {"the save fails",
+         Dir.filePath("plain"),
+         {SettingsNotWrittenMessage(InPlain, "invalid file name, or the folder does not exist")}},
+        {"the file was refused at start",
+         Dir.path(),
+         {SettingsNotReadMessage(Refused, Folder), SettingsNotSavedMessage(Refused, Folder)}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Platform.Folder = Case.ProgramFolder;
+        Create();
+        Form->show();
+        testing::internal::CaptureStderr();
+        Form->EndBySignal();
+        EXPECT_FALSE(Form->isVisible());
+        for (int I = 0; I < 5; ++I)
+            QCoreApplication::processEvents();
+        Form.reset();
+        const std::string Said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(Platform.Errors.isEmpty()) << Platform.Errors.join('\n').toStdString();
+        EXPECT_EQ(Said, ("qim: " + Case.Messages.join("\nqim: ") + "\n").toStdString());
+    }
+}
+
+// A screen too small for any board (a huge scale factor) shrinks the cell size and the difficulty below
+// what the reader takes back; the file keeps the smallest values it takes.
+TEST_F(WindowTest, ATinyScreenStillSavesSettingsTheReaderTakes)
+{
+    Platform.Screen = {64, 48};
+    CreateShown();
+    Form.reset();
+    const TSettings Saved = ReadSettingsText(ReadBytes(Dir.filePath("Raruri.ini")));
+    const std::string Text = ReadBytes(Dir.filePath("Raruri.ini"));
+    EXPECT_NE(Text.find("\nSize=1\n"), std::string::npos) << Text;
+    EXPECT_NE(Text.find("\nBSize=" + std::to_string(SmallestStoredCellSize) + "\n"), std::string::npos)
+        << Text;
+    EXPECT_TRUE(Platform.Errors.isEmpty());
+}
+
+// An installed game's folder may not be written: the file dialogs start in the folder the player last
+// used, kept in the settings, else in the documents folder, else home. A portable copy's dialogs start
+// beside the program, as ever, and its settings file gains no folder.
+TEST_F(WindowTest, FileDialogsStartWhereThePlayerMaySave)
+{
+    TEnvironment Environment;
+    Environment.Set("XDG_CONFIG_HOME", Dir.filePath("config"));
+    const QString Documents = Dir.filePath("Documents"), Games = Dir.filePath("games");
+    Platform.Home = Dir.filePath("home");
+    Platform.Documents = Documents;
+    ASSERT_TRUE(QDir().mkpath(Platform.Home));
+    ASSERT_TRUE(QDir().mkpath(Games));
+    Platform.ProgramFolderWritable = false;
+    Create();
+    EXPECT_EQ(Form->OpenDialog1.InitialFolder, Platform.Home) << "no documents folder yet";
+    Form.reset();
+
+    ASSERT_TRUE(QDir().mkpath(Documents));
+    Create();
+    Lay({"oo."}, {Move(1, 1, 3, 1)});
+    Platform.FileNames.push_back(Games + "/one.QIM");
+    EXPECT_TRUE(Form->Save1Click());
+    Platform.FileNames.push_back(std::nullopt);
+    Form->Open1Click();
+    EXPECT_EQ(Platform.DialogFolders, (QStringList{Documents, Games}));
+    Form.reset();
+    const std::string Own = ReadBytes(Dir.filePath("config/qim/Raruri.ini"));
+    EXPECT_NE(Own.find("LastFolder=" + Games.toStdString() + "\n"), std::string::npos) << Own;
+    Create();
+    EXPECT_EQ(Form->OpenDialog1.InitialFolder, Games);
+    EXPECT_EQ(Form->SaveDialog1.InitialFolder, Games);
+    Form.reset();
+
+    Platform.ProgramFolderWritable = true;
+    Platform.DialogFolders.clear();
+    Create();
+    Lay({"oo."}, {Move(1, 1, 3, 1)});
+    Platform.FileNames.push_back(Games + "/two.QIM");
+    EXPECT_TRUE(Form->Save1Click());
+    Platform.FileNames.push_back(std::nullopt);
+    Form->Open1Click();
+    EXPECT_EQ(Platform.DialogFolders, (QStringList{Dir.path(), Dir.path()}));
+    Form.reset();
+    const std::string Beside = ReadBytes(Dir.filePath("Raruri.ini"));
+    EXPECT_EQ(Beside.find("LastFolder"), std::string::npos) << Beside;
+    EXPECT_TRUE(Platform.Errors.isEmpty()) << Platform.Errors.join('\n').toStdString();
 }
 
 // ----- menu commands -----

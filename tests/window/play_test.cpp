@@ -344,7 +344,7 @@ TEST_F(PlaybackTest, ASignalToEndEndsPlaybackLikeACloseAndTheSettingsAreSaved)
     TGuarded Guarded(SIGTERM, Guard);
     Form->show();
     Form->CellSize = 24;
-    TExitSignals Watch(*Form);
+    TExitSignals Watch([F = Form.get()] { F->EndBySignal(); });
     DuringWait = [](int Index) {
         if (Index == 0)
             std::raise(SIGTERM); // handled by the wait's own event loop

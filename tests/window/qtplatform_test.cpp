@@ -1,5 +1,6 @@
 // Tests of the desktop's own windows, shown without running a modal loop: the help window and what the
 // file dialogs show.
+#include "childprocess.h"
 #include "files.h"
 #include "qtplatform.h"
 
@@ -16,8 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace qim::test {
 namespace {
@@ -101,6 +106,65 @@ TEST_F(HelpWindowTest, ClosesByEscapeCtrlWOrTheCloseButton)
     const QPointer<THelpWindow> Again = Open();
     ASSERT_TRUE(Again) << "Index opens a new window after the last was closed";
     EXPECT_TRUE(Again->isVisible());
+}
+
+// The help file is read as every other file of the game: only a regular file of at most 1 MiB, and nothing
+// waits. Each read runs in a child, ended by a watchdog should it wait after all.
+TEST(HelpFile, OnlyARegularFileOfAtMostOneMebibyteIsReadAndNothingWaits)
+{
+    QTemporaryDir Dir;
+    const QString Fifo = Dir.filePath("fifo"), Written = Dir.filePath("written"), Huge = Dir.filePath("huge");
+    ASSERT_TRUE(MakeFifo(Fifo));
+    ASSERT_TRUE(MakeFifo(Written));
+    const std::string Html = "<html><body>help</body></html>";
+    const int Writer = ::open(QFile::encodeName(Written).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(Writer, 0);
+    ASSERT_EQ(::write(Writer, Html.data(), Html.size()), static_cast<ssize_t>(Html.size()));
+    // 300 MB that take no room on the disk: only the size shows.
+    WriteBytes(Huge, Html);
+    ASSERT_TRUE(QFile::resize(Huge, 300'000'000));
+
+    struct TCase {
+        const char* Name;
+        QString LinkTarget;
+        QString Reason;
+    };
+    const TCase Cases[] = {
+        {"FIFO without a writer", Fifo, "it is not a regular file"},
+        {"FIFO whose writer keeps it open", Written, "it is not a regular file"},
+        {"link to /dev/zero", "/dev/zero", "it is not a regular file"},
+        {"300 MB", Huge, "it is larger than 1 MiB"},
+        {"folder", Dir.path(), "the name is that of a folder, not of a file"},
+        {"missing", Dir.filePath("missing"), "file not found"},
+    };
+    const QString HelpFile = Dir.filePath("RARURI.HLP");
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(HelpFile);
+        ASSERT_TRUE(QFile::link(Case.LinkTarget, HelpFile));
+        const QString Expected =
+            "The help file " + QDir::toNativeSeparators(HelpFile) + " cannot be opened: " + Case.Reason + ".";
+        EXPECT_TRUE(RunInChild({.Watchdog = 30}, [&] {
+            QString Read = "untouched";
+            const auto Failure = ReadHelpFile(HelpFile, Read);
+            if (Failure != Expected)
+                std::fprintf(stderr, "message: %s\n", qPrintable(Failure.value_or("<none>")));
+            return Failure == Expected && Read == "untouched";
+        }));
+    }
+    char Left[64];
+    EXPECT_EQ(::read(Writer, Left, sizeof Left), static_cast<ssize_t>(Html.size()))
+        << "nothing read from the FIFO";
+    ::close(Writer);
+
+    // Exactly 1 MiB is read, through a link too.
+    const std::string Largest = Html + std::string(MaxHelpFileBytes - Html.size(), ' ');
+    WriteBytes(Dir.filePath("largest"), Largest);
+    QFile::remove(HelpFile);
+    ASSERT_TRUE(QFile::link(Dir.filePath("largest"), HelpFile));
+    QString Read;
+    EXPECT_EQ(ReadHelpFile(HelpFile, Read), std::nullopt);
+    EXPECT_EQ(Read.toStdString(), Largest);
 }
 
 struct TFilterCase {

@@ -36,7 +36,12 @@ function Show(Title, Fill, Buttons, Role = 'dialog', Default = 0) {
       Row.append(Button);
     }
     Box.append(Row);
-    Box.onclose = () => Finish(Buttons[Buttons.length - 1]);
+    // A dialog's close event comes a task after it closes: one left by the box before may arrive while
+    // this one is already open, and must not close it.
+    Box.onclose = () => {
+      if (!Box.open)
+        Finish(Buttons[Buttons.length - 1]);
+    };
     Open = Box;
     Box.showModal();
     const First = Body.querySelector('input') || Row.children[Default];

@@ -359,13 +359,11 @@ describe('the web page', () => {
     await Answer(Page, 'OK');
     await Page.bringToFront();
     await Page.focus('#board');
-    // The help's frame is awaited by its address: a selector wait on the main frame can miss the moment
-    // the frame attaches while its document is still loading.
-    const Help = Page.waitForFrame(F => F.url().includes('help.html'));
+    // F1 at once after the about box: the box it opens stays open.
     await Page.keyboard.press('F1');
-    const Frame = await Help;
+    await Page.waitForSelector('dialog[open] iframe');
+    const Frame = await (await Page.$('dialog[open] iframe')).contentFrame();
     await Frame.waitForSelector('h1');
-    assert.ok(await Page.$('dialog[open] iframe'));
     assert.equal(await Frame.$eval('h1', H => H.textContent), 'How to play QIM for Windows95');
     await Answer(Page, 'OK');
     const Keyed = await Download(Page, async () => {

@@ -216,9 +216,12 @@ bool SolveWeights(const TProgramme& G, int ChipCount, TStop&& Stop, std::vector<
 bool WeightsShowLost(const TProgramme& G, const std::vector<double>& Weights)
 {
     constexpr double Scale = double{uint64_t{1} << 24};
+    // Lowering a weight to the sum of two others can double its size on each pass: past this bound the
+    // check gives up, so that neither a weight nor the chips' total (at most 400 cells) can overflow.
+    constexpr int64_t Largest = int64_t{1} << 52;
     std::vector<int64_t> Q(Weights.size());
     for (std::size_t I = 0; I < Weights.size(); ++I) {
-        if (!(std::abs(Weights[I]) < 1e9))
+        if (!(std::abs(Weights[I]) < 1e6))
             return false;
         Q[I] = std::llround(Weights[I] * Scale);
     }
@@ -231,6 +234,8 @@ bool WeightsShowLost(const TProgramme& G, const std::vector<double>& Weights)
             int64_t& C = Q[static_cast<std::size_t>(Tr.C)];
             const int64_t Sum = Q[static_cast<std::size_t>(Tr.A)] + Q[static_cast<std::size_t>(Tr.B)];
             if (C > Sum) {
+                if (Sum < -Largest)
+                    return false;
                 C = Sum;
                 Changed = true;
             }

@@ -71,21 +71,7 @@ Fail() {
     exit 1
 }
 
-T0=${EPOCHREALTIME//[!0-9]/} # microseconds
-Step() {
-    local Tenths=$(((${EPOCHREALTIME//[!0-9]/} - T0) / 100000))
-    echo "-- $((Tenths / 10)).$((Tenths % 10)) s: $*"
-}
-
-# Runs a command every 50 ms until it succeeds; false once the given number of seconds has passed.
-Poll() {
-    local End=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
-    shift
-    until "$@"; do
-        ((${EPOCHREALTIME//[!0-9]/} < End)) || return 1
-        sleep 0.05
-    done
-}
+source "$Here/timing.sh"
 
 # --- a private X server on the first free display from :91, told ready through -displayfd; no reset when
 # the program ends, so that the next start finds it at once

@@ -66,21 +66,7 @@ Fail() {
     exit 1
 }
 
-T0=${EPOCHREALTIME//[!0-9]/}
-Step() {
-    local Tenths=$(((${EPOCHREALTIME//[!0-9]/} - T0) / 100000))
-    echo "-- $((Tenths / 10)).$((Tenths % 10)) s: $*"
-}
-
-# Runs a command every 50 ms until it succeeds; false once the given number of seconds has passed.
-Poll() {
-    local End=$((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000))
-    shift
-    until "$@"; do
-        ((${EPOCHREALTIME//[!0-9]/} < End)) || return 1
-        sleep 0.05
-    done
-}
+source "$(cd "$(dirname "$0")" && pwd)/timing.sh"
 
 mkdir -p "$Work/home" "$Work/run" "$Work/config" "$Work/data" "$Work/cache" "$Work/cwd" "$Work/app"
 chmod 700 "$Work/run"

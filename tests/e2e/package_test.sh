@@ -109,7 +109,7 @@ chmod -R a+rX "$Unpacked" "$Root/out"
 mkdir -p "$Root/e2e" "$Root/tmp"
 chmod 1777 "$Root/tmp"
 # The test's scripts, where the user may read them whatever the checkout's permissions.
-cp "$Here/desktop_test.sh" "$Here/readboard.awk" "$Root/e2e/"
+cp "$Here/desktop_test.sh" "$Here/timing.sh" "$Here/readboard.awk" "$Root/e2e/"
 chmod -R a+rX "$Root/e2e"
 # A default for every user beside the program, which the first start must find.
 printf '; for every player of this machine\n[Game]\nSize=9\n' >"$Unpacked/usr/lib/games/qim/Raruri.ini"

@@ -27,25 +27,9 @@ TOutcome TSearch::Search()
     if (FinishFromKnown())
         return TOutcome::Won;
     const uint64_t NodesBefore = Nodes;
-    const std::size_t First = Moves.size();
-    AddOpenJumps();
-    const std::size_t End = Moves.size();
-    OrderJumps(First, End);
-    for (std::size_t I = First; I < End; ++I) {
-        const TJump J = Moves[I];
-        Jump(J);
-        Path.push_back(J);
-        const TOutcome Outcome = Search();
-        TakeBack(J);
-        if (Outcome != TOutcome::Lost) {
-            Moves.resize(First);
-            if (Outcome == TOutcome::Stopped)
-                Path.pop_back();
-            return Outcome;
-        }
-        Path.pop_back();
-    }
-    Moves.resize(First);
+    const TOutcome Outcome = TryEachJump([this] { return Search(); });
+    if (Outcome != TOutcome::Lost)
+        return Outcome;
     Lost.Add(Key, Check, static_cast<uint16_t>(std::bit_width(Nodes - NodesBefore)), ChipCount);
     return TOutcome::Lost;
 }

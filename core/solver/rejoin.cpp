@@ -46,26 +46,7 @@ TOutcome TSearch::RejoinFrom(int Left)
         return TOutcome::Won;
     if (Left == 0 || ApartFromGuide(ChipCount) > 6 * Left || Lost.Contains(Key, Check))
         return TOutcome::Lost;
-    const std::size_t First = Moves.size();
-    AddOpenJumps();
-    const std::size_t End = Moves.size();
-    OrderJumps(First, End);
-    for (std::size_t I = First; I < End; ++I) {
-        const TJump J = Moves[I];
-        Jump(J);
-        Path.push_back(J);
-        const TOutcome Outcome = RejoinFrom(Left - 1);
-        TakeBack(J);
-        if (Outcome != TOutcome::Lost) {
-            Moves.resize(First);
-            if (Outcome == TOutcome::Stopped)
-                Path.pop_back();
-            return Outcome;
-        }
-        Path.pop_back();
-    }
-    Moves.resize(First);
-    return TOutcome::Lost;
+    return TryEachJump([this, Left] { return RejoinFrom(Left - 1); });
 }
 
 } // namespace qim::solver

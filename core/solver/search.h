@@ -180,6 +180,31 @@ private:
     void AddOpenJumps();
     // The jumps in the order to try them, best first.
     void OrderJumps(std::size_t First, std::size_t End);
+    // Tries each open jump, best first, asking Next() of the position after it: the first outcome that is
+    // not Lost ends the loop, with Path leading to a win when it is Won; Lost when every jump is.
+    template <class TNext> TOutcome TryEachJump(TNext&& Next)
+    {
+        const std::size_t First = Moves.size();
+        AddOpenJumps();
+        const std::size_t End = Moves.size();
+        OrderJumps(First, End);
+        for (std::size_t I = First; I < End; ++I) {
+            const TJump J = Moves[I];
+            Jump(J);
+            Path.push_back(J);
+            const TOutcome Outcome = Next();
+            TakeBack(J);
+            if (Outcome != TOutcome::Lost) {
+                Moves.resize(First);
+                if (Outcome == TOutcome::Stopped)
+                    Path.pop_back();
+                return Outcome;
+            }
+            Path.pop_back();
+        }
+        Moves.resize(First);
+        return TOutcome::Lost;
+    }
 
     // The depth-first search (depthfirst.cpp).
     TOutcome DepthFirst(uint64_t Limit);

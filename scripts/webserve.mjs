@@ -20,10 +20,21 @@ const Server = createServer(async (Request, Response) => {
       Response.writeHead(403).end();
       return;
     }
-    if ((await stat(File)).isDirectory())
+    let Info = await stat(File);
+    if (Info.isDirectory()) {
       File = join(File, 'index.html');
+      Info = await stat(File);
+    }
+    // As any static server: the browser asks again each time and gets "not modified" for a file it holds,
+    // so that it keeps its compiled copies of the scripts and the WebAssembly.
+    const Tag = `"${Info.size.toString(16)}-${Math.floor(Info.mtimeMs).toString(16)}"`;
+    const Head = { 'Content-Type': Types[extname(File)] || 'application/octet-stream', 'Cache-Control': 'no-cache', ETag: Tag };
+    if (Request.headers['if-none-match'] === Tag) {
+      Response.writeHead(304, Head).end();
+      return;
+    }
     const Body = await readFile(File);
-    Response.writeHead(200, { 'Content-Type': Types[extname(File)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+    Response.writeHead(200, Head);
     Response.end(Request.method === 'HEAD' ? undefined : Body);
   } catch {
     Response.writeHead(404, { 'Content-Type': 'text/plain' }).end('Not found');

@@ -1,10 +1,10 @@
 // The page's game: the core compiled to WebAssembly plays; this module turns the pointer, the keys and
 // the menus into its calls, and shows what it says.
-import createQim from './qim.js';
+import { CoreFrom } from './qim.js';
 import { TBoardView } from './board.js';
 import * as Boxes from './dialogs.js';
 
-const Core = await createQim();
+const Core = await CoreFrom(self.QimCore);
 const Text = Pointer => Core.UTF8ToString(Pointer);
 const Named = Name => Text(Core.ccall('qim_text', 'number', ['string'], [Name]));
 
@@ -449,8 +449,11 @@ function AskHint() {
 
 let SpareWorker = null;
 
+// The worker gets the page's compiled core rather than fetching and compiling its own.
 function MakeWorker() {
-  return new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
+  const Made = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
+  self.QimCore.then(Compiled => Made.postMessage({ Compiled }));
+  return Made;
 }
 
 // A worker that was asked is ended, whether it answered or not, and the next one made while the player
@@ -807,15 +810,22 @@ LoadSettings();
 Board.SetColors(Game.Colors);
 Seed();
 GeneratePuzzle();
-Grid.focus({ preventScroll: true });
 window.addEventListener('resize', UpdateCaption);
 document.documentElement.dataset.ready = 'true';
 performance.mark('qim-playable');
-LoadPointers();
-// The first spare worker once the page is idle, so that it never slows the first puzzle.
+// The keys play from the document whatever has the focus, so the board takes it after the first frame,
+// which then lays the page out once, with its style sheet.
+requestAnimationFrame(() => setTimeout(() => {
+  if (!document.activeElement || document.activeElement === document.body)
+    Grid.focus({ preventScroll: true });
+  performance.mark('qim-shown');
+  LoadPointers();
+}, 0));
+// The first spare worker and the service worker once the page is idle, so that they never slow the
+// first puzzle.
 (window.requestIdleCallback || setTimeout)(() => {
   if (!SpareWorker)
     SpareWorker = MakeWorker();
-}, { timeout: 2000 });
-if ('serviceWorker' in navigator && new URLSearchParams(location.search).get('offline') !== 'no')
-  navigator.serviceWorker.register('sw.js').catch(() => {});
+  if ('serviceWorker' in navigator && new URLSearchParams(location.search).get('offline') !== 'no')
+    navigator.serviceWorker.register('sw.js').catch(() => {});
+}, { timeout: 1000 });

@@ -1,32 +1,28 @@
-// The service worker: every file of the site kept at the first visit, so that the game plays offline;
-// while online the network's copy is taken first, so that a new build reaches the player at once.
-const Store = 'qim-site';
+// The service worker: every file of the site kept at the first visit, so that the game plays offline, and
+// served from there at once, with no wait for the network. The build writes a digest of the site's files
+// into Store, so that a new build is a new service worker: the browser installs it beside the old one at
+// the next visit, it fetches the new files, and the old store goes once it takes over.
+const Store = 'qim-site-@SITE_DIGEST@';
 const Files = ['./', 'index.html', 'style.css', 'app.js', 'board.js', 'dialogs.js', 'worker.js', 'qim.js', 'qim.wasm',
   'help.html', 'manifest.webmanifest', 'qim.png', 'qim-128.png', 'qim.svg', 'dropok.cursor', 'dropng.cursor'];
 
 self.addEventListener('install', Event => {
-  Event.waitUntil(caches.open(Store).then(Cache => Cache.addAll(Files)).then(() => self.skipWaiting()));
+  // The files are fetched past the browser's cache, so that the store never keeps an older build's copy.
+  Event.waitUntil(caches.open(Store)
+    .then(Cache => Cache.addAll(Files.map(Name => new Request(Name, { cache: 'no-cache' }))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', Event => {
-  Event.waitUntil(self.clients.claim());
+  Event.waitUntil(caches.keys()
+    .then(Names => Promise.all(Names.filter(Name => Name !== Store).map(Name => caches.delete(Name))))
+    .then(() => self.clients.claim()));
 });
 
 self.addEventListener('fetch', Event => {
-  if (Event.request.method !== 'GET')
+  if (Event.request.method !== 'GET' || new URL(Event.request.url).origin !== location.origin)
     return;
-  Event.respondWith((async () => {
-    const Cache = await caches.open(Store);
-    try {
-      const Answer = await fetch(Event.request);
-      if (Answer.ok && new URL(Event.request.url).origin === location.origin)
-        Cache.put(Event.request, Answer.clone());
-      return Answer;
-    } catch (Failure) {
-      const Kept = await Cache.match(Event.request, { ignoreSearch: true });
-      if (Kept)
-        return Kept;
-      throw Failure;
-    }
-  })());
+  Event.respondWith(caches.open(Store)
+    .then(Cache => Cache.match(Event.request, { ignoreSearch: true }))
+    .then(Kept => Kept || fetch(Event.request)));
 });

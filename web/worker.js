@@ -1,11 +1,17 @@
 // The hint's worker: its own copy of the core reads the position from the puzzle file's bytes and thinks
 // for at most the budget, away from the page's thread.
-import createQim from './qim.js';
+import { CoreFrom } from './qim.js';
 
-// The handler is set at once, so that a question sent while the core still loads waits for it.
-const Loading = createQim();
+// The page's first message is its compiled core; the handler is set at once, so that a question sent
+// while the core still loads waits for it.
+let Provide = null;
+const Loading = new Promise(Resolve => { Provide = Resolve; });
 
 self.onmessage = async Event => {
+  if (Event.data.Compiled) {
+    Provide(CoreFrom(Event.data.Compiled));
+    return;
+  }
   const Core = await Loading;
   const { Bytes, BudgetMs } = Event.data;
   Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));

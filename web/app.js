@@ -21,6 +21,7 @@ const Game = {
   Area: { Width: 3, Height: 3 },
   KeyCursor: null, // shown at {X, Y}, or null
   Playing: false,
+  Drawing: false, // a new puzzle made and not yet drawn
   StopRequested: false,
   FileName: 'QIM.QIM',
   PuzzleSerial: 0,
@@ -105,9 +106,10 @@ function FitCellSize() {
   Game.CellSize = Core._qim_fitted_cell_size(Game.CellSize, S.Width, S.Height);
 }
 
-function RedrawBoard() {
+// Fresh: a new puzzle, whose cells the grid names again.
+function RedrawBoard(Fresh = false) {
   Board.SetColors(Game.Colors);
-  Board.Resize(Core._qim_width(), Core._qim_height(), Game.CellSize);
+  Board.Resize(Core._qim_width(), Core._qim_height(), Game.CellSize, Fresh);
   Core._qim_changed_clear();
 }
 
@@ -119,14 +121,31 @@ function BoardReplaced(What) {
   Announce(Named(What));
 }
 
-function GeneratePuzzle() {
+// The page's thread let go between the steps of a large change (the box's closing, the new puzzle), so
+// that no one task holds it long.
+function NextTask() {
+  return new Promise(Resolve => setTimeout(Resolve, 0));
+}
+
+// A new puzzle, made and then drawn; a large one is drawn in a task of its own, and play waits meanwhile,
+// so that the board never shows one puzzle while the core plays another. The grid follows in slices.
+async function GeneratePuzzle() {
   const S = Screen();
   const Area = Core._qim_generator_area(S.Width, S.Height);
   Game.Area = { Width: Area >> 8, Height: Area & 255 };
   Game.Difficulty = Math.min(Game.Difficulty, Core._qim_difficulty_cap(Game.Area.Width, Game.Area.Height));
   Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
+  if (Core._qim_width() * Core._qim_height() > TBoardView.SliceCells) {
+    // The canvas, if it has to grow, in a task between the making and the drawing.
+    Game.Drawing = true;
+    await NextTask();
+    FitCellSize();
+    if (Board.Fit(Core._qim_width(), Core._qim_height(), Game.CellSize))
+      await NextTask();
+    Game.Drawing = false;
+  }
   FitCellSize();
-  RedrawBoard();
+  RedrawBoard(true);
   UpdateCaption();
   BoardReplaced('NewPuzzle');
   SaveSettings();
@@ -186,7 +205,7 @@ function SetPointer(Kind) {
 // Play by pointer: what the window does on a button's release over a cell.
 
 function GameEnabled() {
-  return !Game.Playing;
+  return !Game.Playing && !Game.Drawing;
 }
 
 async function FormMouseUp(Button, Cell) {
@@ -234,7 +253,8 @@ async function PuzzleSolved() {
   AnnounceChange({ ...Before, Moves: Before.Moves - 1 });
   if (await Boxes.AskYesNo(Named('SolvedQuestion')))
     SavePuzzle();
-  GeneratePuzzle();
+  await NextTask();
+  await GeneratePuzzle();
 }
 
 let LeftPressedInside = false;
@@ -616,8 +636,10 @@ const Commands = {
       Core._qim_smallest_difficulty(), Maximum, N => Text(Core._qim_difficulty_text(N)));
     Game.Difficulty = Outcome.Position;
     SaveSettings();
-    if (Outcome.Accepted)
-      GeneratePuzzle();
+    if (Outcome.Accepted) {
+      await NextTask();
+      await GeneratePuzzle();
+    }
   },
   Restart1: () => Restart(),
   Slow1: () => Answer(12),
@@ -782,7 +804,7 @@ $('OpenDialog1').addEventListener('change', async () => {
   CancelHint();
   Game.FileName = File_.name;
   FitCellSize();
-  RedrawBoard();
+  RedrawBoard(true);
   UpdateCaption();
   BoardReplaced('PuzzleOpened');
 });
@@ -809,7 +831,9 @@ function SavePuzzle() {
 LoadSettings();
 Board.SetColors(Game.Colors);
 Seed();
-GeneratePuzzle();
+// The modules' own start ends here; the first puzzle is made and drawn in a task of its own.
+await NextTask();
+await GeneratePuzzle();
 window.addEventListener('resize', UpdateCaption);
 document.documentElement.dataset.ready = 'true';
 performance.mark('qim-playable');

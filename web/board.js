@@ -18,138 +18,204 @@ export class TBoardView {
     });
     this.Cursor = null; // the keyboard cursor's cell {X, Y}, or null
     this.Building = 0;
-    this.Shape = '';
     this.Complete = false;
+    this.Sprites = null;
+    this.Ratio = 0;
   }
+
+  // The grid's cells made or renamed in one task.
+  static SliceCells = 600;
 
   static Css(Value) {
     return `rgb(${Value & 255},${(Value >> 8) & 255},${(Value >> 16) & 255})`;
   }
 
-  // A new size or a new board: the canvas and the grid follow; every cell is drawn again.
-  Resize(Width, Height, CellSize) {
-    const Ratio = window.devicePixelRatio || 1;
+  // A new size or a new board: the canvas and the grid follow, and every cell is drawn again. A new puzzle
+  // (Fresh) also gives the grid's cells their names and states again.
+  Resize(Width, Height, CellSize, Fresh) {
+    const Shape = Width !== this.Width || Height !== this.Height;
     this.Width = Width;
     this.Height = Height;
     this.CellSize = CellSize;
-    this.Canvas.style.width = `${Width * CellSize}px`;
-    this.Canvas.style.height = `${Height * CellSize}px`;
-    this.Canvas.width = Math.round(Width * CellSize * Ratio);
-    this.Canvas.height = Math.round(Height * CellSize * Ratio);
-    this.Context.setTransform(Ratio, 0, 0, Ratio, 0, 0);
-    this.Grid.style.width = `${Width * CellSize}px`;
-    this.Grid.style.height = `${Height * CellSize}px`;
-    this.BuildGrid();
+    this.Fit(Width, Height, CellSize);
+    this.Context.setTransform(this.Ratio, 0, 0, this.Ratio, 0, 0);
+    for (const Box of [this.Canvas.parentElement.style, this.Grid.style]) {
+      Box.width = `${Width * CellSize}px`;
+      Box.height = `${Height * CellSize}px`;
+    }
+    // Every cell's box is the grid's one size, in the style sheet: one change resizes them all.
+    this.Grid.style.setProperty('--cell', `${CellSize}px`);
+    if (Fresh || Shape || !this.Complete)
+      this.BuildGrid();
     this.DrawAll();
   }
 
-  // The grid's rows are made a slice at a time, each slice in a task of its own, so that a large board
-  // never holds the page's thread for long; the picture is drawn at once. A new size of the same board
-  // only resizes the cells.
+  // A canvas given a new size is made anew, which for a large board costs the browser about as much as
+  // drawing it: the canvas only grows, to the largest board yet, and its box shows the board's part of
+  // it. Returns whether the canvas was made anew, which it then is at once, so that a caller can let a
+  // task end before the drawing.
+  Fit(Width, Height, CellSize) {
+    const Ratio = window.devicePixelRatio || 1;
+    const PixelsWide = Math.round(Width * CellSize * Ratio);
+    const PixelsHigh = Math.round(Height * CellSize * Ratio);
+    if (Ratio === this.Ratio && this.Canvas.width >= PixelsWide && this.Canvas.height >= PixelsHigh)
+      return false;
+    const Same = Ratio === this.Ratio;
+    this.Canvas.width = Same ? Math.max(this.Canvas.width, PixelsWide) : PixelsWide;
+    this.Canvas.height = Same ? Math.max(this.Canvas.height, PixelsHigh) : PixelsHigh;
+    this.Canvas.style.width = `${this.Canvas.width / Ratio}px`;
+    this.Canvas.style.height = `${this.Canvas.height / Ratio}px`;
+    this.Ratio = Ratio;
+    this.Context.setTransform(Ratio, 0, 0, Ratio, 0, 0);
+    this.Context.fillStyle = TBoardView.Css(this.Colors[1]);
+    this.Context.fillRect(0, 0, 1, 1);
+    return true;
+  }
+
+  // The grid's rows are made or brought up to date a slice at a time, each slice in a task of its own, so
+  // that a large board never holds the page's thread for long; the picture is drawn at once. The rows
+  // and cells there are already are kept and renamed, which costs the browser far less than new ones.
+  // The grid is aria-busy until the last slice is done.
   BuildGrid() {
-    const Size = `${this.CellSize}px`;
-    const Shape = `${this.Width}x${this.Height}`;
-    ++this.Building;
-    if (this.Shape === Shape && this.Complete) {
-      for (const Row of this.Grid.children)
-        Row.style.height = Size;
-      for (const Cell of this.Cells) {
-        Cell.style.width = Size;
-        Cell.style.height = Size;
-      }
-      return;
-    }
-    this.Shape = Shape;
-    this.Complete = false;
-    this.Cells = new Array(this.Width * this.Height).fill(null);
-    this.Grid.replaceChildren();
-    this.Grid.setAttribute('aria-rowcount', String(this.Height));
-    this.Grid.setAttribute('aria-colcount', String(this.Width));
-    const Build = this.Building;
-    const RowsPerSlice = Math.max(1, Math.floor(600 / Math.max(1, this.Width)));
+    const Build = ++this.Building;
+    const Width = this.Width;
+    const Height = this.Height;
     const Core = this.Core;
+    this.Complete = false;
+    this.Grid.setAttribute('aria-busy', 'true');
+    this.Grid.setAttribute('aria-rowcount', String(Height));
+    this.Grid.setAttribute('aria-colcount', String(Width));
+    this.Cells = new Array(Width * Height).fill(null);
+    const Set = (Element, Name, Value) => {
+      if (Element.getAttribute(Name) !== Value)
+        Element.setAttribute(Name, Value);
+    };
+    const RowsPerSlice = Math.max(1, Math.floor(TBoardView.SliceCells / Math.max(1, Width)));
     const Slice = First => {
       if (Build !== this.Building)
         return;
-      const Rows = [];
-      const Last = Math.min(this.Height, First + RowsPerSlice - 1);
+      const Last = Math.min(Height, First + RowsPerSlice - 1);
+      const Made = [];
       for (let Y = First; Y <= Last; ++Y) {
-        const Row = document.createElement('div');
-        Row.setAttribute('role', 'row');
-        Row.style.height = Size;
-        for (let X = 1; X <= this.Width; ++X) {
-          const Cell = document.createElement('div');
-          Cell.setAttribute('role', 'gridcell');
-          Cell.id = `c${X}_${Y}`;
-          Cell.style.width = Size;
-          Cell.style.height = Size;
-          Cell.setAttribute('aria-label', Core.UTF8ToString(Core._qim_cell_text(X, Y)));
-          Cell.setAttribute('aria-description', Core.UTF8ToString(Core._qim_cell_state_text(X, Y)));
-          Row.append(Cell);
-          this.Cells[(Y - 1) * this.Width + (X - 1)] = Cell;
+        let Row = this.Grid.children[Y - 1];
+        if (!Row) {
+          Row = document.createElement('div');
+          Row.setAttribute('role', 'row');
+          Made.push(Row);
         }
-        Rows.push(Row);
+        const Kept = [...Row.children];
+        for (let X = 1; X <= Width; ++X) {
+          let Cell = Kept[X - 1];
+          if (!Cell) {
+            Cell = document.createElement('div');
+            Cell.setAttribute('role', 'gridcell');
+            Row.append(Cell);
+          }
+          Set(Cell, 'id', `c${X}_${Y}`);
+          Set(Cell, 'aria-label', Core.UTF8ToString(Core._qim_cell_text(X, Y)));
+          Set(Cell, 'aria-description', Core.UTF8ToString(Core._qim_cell_state_text(X, Y)));
+          this.Cells[(Y - 1) * Width + (X - 1)] = Cell;
+        }
+        for (let X = Kept.length; X > Width; --X)
+          Kept[X - 1].remove();
       }
-      this.Grid.append(...Rows);
-      if (Last < this.Height) {
+      if (Made.length)
+        this.Grid.append(...Made);
+      if (Last < Height) {
         setTimeout(() => Slice(Last + 1), 0);
         return;
       }
+      while (this.Grid.children.length > Height)
+        this.Grid.lastElementChild.remove();
       this.Complete = true;
+      this.Grid.setAttribute('aria-busy', 'false');
       this.Grid.dispatchEvent(new Event('gridready'));
     };
-    Slice(1);
+    // A board of one slice has its grid at once; a larger one's first slice waits for the picture's task
+    // to end.
+    if (Height <= RowsPerSlice)
+      Slice(1);
+    else
+      setTimeout(() => Slice(1), 0);
   }
 
   SetColors(Colors) {
     this.Colors = Colors.slice();
+    this.Sprites = null;
   }
 
-  // The whole board: the squares cell by cell, then every disc in one path, filled and outlined once,
-  // which a large board needs to stay quick.
+  // Each look's cell drawn once into a picture of its own, which every cell of that look is then copied
+  // from: the same pixels as drawing the cell there, since a cell starts at a whole device pixel, and far
+  // less for the browser to draw than thousands of squares and discs. Null where a cell is not a whole
+  // number of device pixels across; the cells are then drawn one by one.
+  CellSprites() {
+    const Ratio = window.devicePixelRatio || 1;
+    const S = this.CellSize;
+    const Key = `${S}@${Ratio}`;
+    if (this.Sprites && this.Sprites.Key === Key)
+      return this.Sprites.List;
+    const Across = S * Ratio;
+    // An image bitmap is copied from far more cheaply than a canvas, which is read anew at every copy.
+    const Offscreen = typeof OffscreenCanvas === 'function';
+    const List = Number.isInteger(Across) ? this.Looks.map(Look => {
+      const Sprite = Offscreen ? new OffscreenCanvas(Across, Across) : document.createElement('canvas');
+      Sprite.width = Across;
+      Sprite.height = Across;
+      const C = Sprite.getContext('2d', { alpha: false });
+      C.setTransform(Ratio, 0, 0, Ratio, 0, 0);
+      this.PaintCell(C, Look, 0, 0);
+      return Offscreen ? Sprite.transferToImageBitmap() : Sprite;
+    }) : null;
+    this.Sprites = { Key, List };
+    return List;
+  }
+
+  // The whole board: the background at once, then each look's cells as one path of runs of cells along
+  // the rows, filled with the look's picture repeated from the board's corner, which puts a whole copy in
+  // every cell: a handful of fills however large the board, where one copy per cell would take the page's
+  // thread for tens of milliseconds on a large board.
   DrawAll() {
     const C = this.Context;
     const S = this.CellSize;
     C.fillStyle = TBoardView.Css(this.Colors[1]);
     C.fillRect(0, 0, this.Width * S, this.Height * S);
-    const Across = this.Core._qim_disc_across(S);
-    const Discs = Across >= this.Core._qim_smallest_disc();
-    const Inset = this.Core._qim_disc_inset(S);
-    const R = (Across - 1) / 2;
-    const Path = new Path2D();
+    const Sprites = this.CellSprites();
+    const Core = this.Core;
+    const Runs = Sprites ? this.Looks.map(() => new Path2D()) : null;
     for (let Y = 1; Y <= this.Height; ++Y)
-      for (let X = 1; X <= this.Width; ++X) {
-        const Look = this.DrawSquare(X, Y);
-        if (Look && Look.Disc && Discs) {
-          const CX = (X - 1) * S + Inset + R + 0.5;
-          const CY = (Y - 1) * S + Inset + R + 0.5;
-          Path.moveTo(CX + R, CY);
-          Path.ellipse(CX, CY, R, R, 0, 0, 2 * Math.PI);
-        } else if (Look && Look.Disc) {
-          this.DrawFlatChip(X, Y);
+      for (let X = 1; X <= this.Width;) {
+        const Code = Core._qim_cell(X, Y);
+        let End = X;
+        while (End < this.Width && Core._qim_cell(End + 1, Y) === Code)
+          ++End;
+        const Look = this.Looks[Code];
+        if (Look && !(Look.Pen === 1 && Look.Square === 1 && !Look.Disc)) {
+          if (Runs)
+            Runs[Code].rect((X - 1) * S, (Y - 1) * S, (End - X + 1) * S, S);
+          else
+            for (let At = X; At <= End; ++At)
+              this.PaintCell(C, Look, (At - 1) * S, (Y - 1) * S);
         }
+        X = End + 1;
       }
-    if (Discs) {
-      C.fillStyle = TBoardView.Css(this.Colors[3]);
-      C.fill(Path);
-      C.lineWidth = 1;
-      C.strokeStyle = '#000';
-      C.stroke(Path);
+    if (Runs) {
+      C.imageSmoothingEnabled = false;
+      const Ratio = this.Ratio || 1;
+      Runs.forEach((Run, Code) => {
+        const Pattern = C.createPattern(Sprites[Code], 'repeat');
+        Pattern.setTransform(new DOMMatrix([1 / Ratio, 0, 0, 1 / Ratio, 0, 0]));
+        C.fillStyle = Pattern;
+        C.fill(Run);
+      });
     }
     if (this.Cursor)
       this.DrawCursor();
   }
 
-  // The cell's square and outline, and its state for a screen reader; returns the cell's look.
-  DrawSquare(X, Y) {
-    const Core = this.Core;
-    const Look = this.Looks[Core._qim_cell(X, Y)];
-    if (!Look)
-      return null;
-    const C = this.Context;
+  // A cell of the look with its top left corner at L, T, as the window draws it: the square with its
+  // outline, and for a chip the disc, or below the smallest disc a flat square of the chip's colour.
+  PaintCell(C, Look, L, T) {
     const S = this.CellSize;
-    const L = (X - 1) * S;
-    const T = (Y - 1) * S;
     const Colour = Index => (Index === 0 ? '#000' : TBoardView.Css(this.Colors[Index]));
     C.fillStyle = Colour(Look.Pen);
     C.fillRect(L, T, S, S);
@@ -157,54 +223,53 @@ export class TBoardView {
       C.fillStyle = Colour(Look.Square);
       C.fillRect(L + 1, T + 1, S - 2, S - 2);
     }
+    if (!Look.Disc)
+      return;
+    const Core = this.Core;
+    const Across = Core._qim_disc_across(S);
+    if (Across < Core._qim_smallest_disc()) {
+      let F = [L + 2, T + 2, S - 3, S - 3];
+      if (F[2] <= 0 || F[3] <= 0)
+        F = [L + 1, T + 1, S - 2, S - 2];
+      if (F[2] <= 0 || F[3] <= 0)
+        F = [L, T, S, S];
+      C.fillStyle = Colour(3);
+      C.fillRect(...F);
+      return;
+    }
+    const Inset = Core._qim_disc_inset(S);
+    // The window's ellipse fills the box of Across - 1 pixels from its corner, the outline on its edge.
+    const R = (Across - 1) / 2;
+    C.beginPath();
+    C.ellipse(L + Inset + R + 0.5, T + Inset + R + 0.5, R, R, 0, 0, 2 * Math.PI);
+    C.fillStyle = Colour(3);
+    C.fill();
+    C.lineWidth = 1;
+    C.strokeStyle = '#000';
+    C.stroke();
+  }
+
+  // One cell by its code, and its state for a screen reader.
+  DrawCell(X, Y) {
+    if (X < 1 || Y < 1 || X > this.Width || Y > this.Height)
+      return;
+    const Core = this.Core;
+    const Code = Core._qim_cell(X, Y);
+    const Look = this.Looks[Code];
+    if (!Look)
+      return;
+    const S = this.CellSize;
+    const Sprites = this.CellSprites();
+    if (Sprites)
+      this.Context.drawImage(Sprites[Code], (X - 1) * S, (Y - 1) * S, S, S);
+    else
+      this.PaintCell(this.Context, Look, (X - 1) * S, (Y - 1) * S);
     const Cell = this.Cells[(Y - 1) * this.Width + (X - 1)];
     if (Cell) {
       const State = Core.UTF8ToString(Core._qim_cell_state_text(X, Y));
       if (Cell.getAttribute('aria-description') !== State)
         Cell.setAttribute('aria-description', State);
     }
-    return Look;
-  }
-
-  // Below the smallest disc a chip is a flat square of its colour, as the window has it.
-  DrawFlatChip(X, Y) {
-    const S = this.CellSize;
-    const L = (X - 1) * S;
-    const T = (Y - 1) * S;
-    let F = [L + 2, T + 2, S - 3, S - 3];
-    if (F[2] <= 0 || F[3] <= 0)
-      F = [L + 1, T + 1, S - 2, S - 2];
-    if (F[2] <= 0 || F[3] <= 0)
-      F = [L, T, S, S];
-    this.Context.fillStyle = TBoardView.Css(this.Colors[3]);
-    this.Context.fillRect(...F);
-  }
-
-  // One cell by its code: the square with its outline, and for a chip the disc, as the window draws it.
-  DrawCell(X, Y) {
-    if (X < 1 || Y < 1 || X > this.Width || Y > this.Height)
-      return;
-    const Look = this.DrawSquare(X, Y);
-    if (!Look || !Look.Disc)
-      return;
-    const Core = this.Core;
-    const S = this.CellSize;
-    const Across = Core._qim_disc_across(S);
-    if (Across < Core._qim_smallest_disc()) {
-      this.DrawFlatChip(X, Y);
-      return;
-    }
-    const Inset = Core._qim_disc_inset(S);
-    // The window's ellipse fills the box of Across - 1 pixels from its corner, the outline on its edge.
-    const R = (Across - 1) / 2;
-    const C = this.Context;
-    C.beginPath();
-    C.ellipse((X - 1) * S + Inset + R + 0.5, (Y - 1) * S + Inset + R + 0.5, R, R, 0, 0, 2 * Math.PI);
-    C.fillStyle = TBoardView.Css(this.Colors[3]);
-    C.fill();
-    C.lineWidth = 1;
-    C.strokeStyle = '#000';
-    C.stroke();
   }
 
   // The cells the core reported changed since the last time, drawn again.

@@ -178,6 +178,8 @@ describe('the web page', () => {
     assert.deepEqual(Box, { Role: 'alertdialog', Title: 'Confirm', Text: 'Very Good !\nSave this problem ?', Buttons: ['Yes', 'No'] });
     assert.deepEqual(await Progress(Page), [Puzzle.Solution.length, Puzzle.Solution.length]);
     await Answer(Page, 'No');
+    // The next puzzle is made in a task after the box's.
+    await Page.waitForFunction(() => /^New puzzle/.test(document.getElementById('news').textContent));
     assert.deepEqual(await Progress(Page), [0, (await Progress(Page))[1]]);
     assert.match(await News(Page), /^New puzzle: \d+ columns, \d+ rows\. 0 of \d+ jumps\.$/);
     await Page.close();

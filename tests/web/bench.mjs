@@ -1,6 +1,6 @@
 // The web page's figures in headless Chromium: navigation to a playable puzzle, a new puzzle of the
 // largest area, the longest main-thread task while a large puzzle is drawn and while the hint thinks,
-// and the site's size. Run by bench.sh, which builds the site and installs puppeteer-core.
+// and the site's size. Run by run.sh FOLDER WEBCHECK bench, which builds the site and installs puppeteer-core.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -36,16 +36,34 @@ async function Page(Viewport) {
   return P;
 }
 
-// Navigation to a playable puzzle at the default difficulty: the first visit, then visits from the cache.
-const Loads = [];
-for (let I = 0; I < 7; ++I) {
-  const P = await Page({ width: 1024, height: 768 });
-  await P.goto(`${Origin}/?offline=no`);
-  await P.waitForSelector('html[data-ready]');
-  Loads.push(await P.evaluate(() => performance.getEntriesByName('qim-playable')[0].startTime));
-  await P.close();
+// Navigation to a playable puzzle at the default difficulty: the first visit, then visits from the
+// browser's cache (?offline=no keeps the service worker out), then visits the service worker serves, as a
+// returning player's are. Playable is the page's own mark once the puzzle is drawn and takes the pointer
+// and the keys; shown is the end of the first frame after it.
+async function Visits(Query, Count) {
+  const Playable = [];
+  const Shown = [];
+  for (let I = 0; I < Count; ++I) {
+    const P = await Page({ width: 1024, height: 768 });
+    await P.goto(`${Origin}/${Query}`);
+    await P.waitForFunction(() => performance.getEntriesByName('qim-shown').length > 0);
+    const [Play, Show] = await P.evaluate(() => ['qim-playable', 'qim-shown'].map(N => performance.getEntriesByName(N)[0].startTime));
+    Playable.push(Play);
+    Shown.push(Show);
+    await P.close();
+  }
+  return { Playable, Shown };
 }
-console.log(`navigation to a playable puzzle: first ${Loads[0].toFixed(0)} ms, median of the next ${Loads.length - 1} ${Median(Loads.slice(1)).toFixed(0)} ms`);
+const Plain = await Visits('?offline=no', 15);
+console.log(`navigation to a playable puzzle: first ${Plain.Playable[0].toFixed(0)} ms; median of the next ${Plain.Playable.length - 1} ${Median(Plain.Playable.slice(1)).toFixed(0)} ms (shown ${Median(Plain.Shown.slice(1)).toFixed(0)} ms)`);
+// The first visit installs the service worker; the visits after it are served by it.
+const Installing = await Page({ width: 1024, height: 768 });
+await Installing.goto(`${Origin}/`);
+await Installing.waitForSelector('html[data-ready]');
+await Installing.evaluate(() => navigator.serviceWorker.ready);
+await Installing.close();
+const Served = await Visits('', 15);
+console.log(`navigation to a playable puzzle served by the service worker: median of ${Served.Playable.length} ${Median(Served.Playable).toFixed(0)} ms (shown ${Median(Served.Shown).toFixed(0)} ms)`);
 
 // The largest area and difficulty: the viewport big enough for 63 x 48, the difficulty stored at its cap.
 const Large = await Page({ width: 1600, height: 1200 });
@@ -53,6 +71,9 @@ await Large.goto(`${Origin}/?offline=no`);
 await Large.evaluate(() => localStorage.setItem('qim.settings', JSON.stringify({ Difficulty: 504, CellSize: 20 })));
 await Large.reload();
 await Large.waitForSelector('html[data-ready]');
+// The grid's last slice, and two frames after it.
+await Large.waitForSelector('#board[aria-busy="false"]');
+await Large.evaluate(() => new Promise(Resolve => requestAnimationFrame(() => requestAnimationFrame(Resolve))));
 const Shown = await Large.evaluate(() => ({ Title: document.title, Cells: document.querySelectorAll('[role=gridcell]').length, Long: window.LongTasks }));
 console.log(`largest puzzle on load: ${Shown.Title}, ${Shown.Cells} cells; main-thread tasks over 50 ms: ${JSON.stringify(Shown.Long.map(Math.round))}`);
 
@@ -72,16 +93,24 @@ const Generation = await Large.evaluate(async () => {
 });
 console.log(`new puzzle, 63 x 48, 504 blocks, in the page: median ${Generation.Median.toFixed(1)} ms (${Generation.Moves} moves in the last)`);
 
-// New puzzles from the menu and the hint thinking on the large board: the main thread's tasks.
+// New puzzles from the menu and the hint thinking on the large board: the main thread's tasks, and the
+// time from the box's button to the grid's last slice.
 await Large.evaluate(() => { window.LongTasks.length = 0; });
-for (let I = 0; I < 3; ++I) {
+const Complete = [];
+for (let I = 0; I < 5; ++I) {
   await Large.click('#Game1');
   await Large.click('#New1');
   await Large.waitForSelector('dialog[open]');
+  await Large.evaluate(() => {
+    window.Asked = performance.now();
+    document.getElementById('board').addEventListener('gridready', () => { window.Ready = performance.now(); }, { once: true });
+  });
   await Large.click('dialog[open] .buttons button');
+  await Large.waitForFunction(() => window.Ready > window.Asked);
+  Complete.push(await Large.evaluate(() => window.Ready - window.Asked));
 }
 const Drawn = await Large.evaluate(() => window.LongTasks.splice(0));
-console.log(`three new largest puzzles from the menu: main-thread tasks over 50 ms: ${JSON.stringify(Drawn.map(Math.round))}`);
+console.log(`five new largest puzzles from the menu: grid complete after a median ${Median(Complete).toFixed(0)} ms; main-thread tasks over 50 ms: ${JSON.stringify(Drawn.map(Math.round))}`);
 await Large.keyboard.press('h');
 const HintStart = Date.now();
 await Large.waitForFunction(() => /^Hint/.test(document.getElementById('news').textContent) || document.querySelector('dialog[open]'), { timeout: 5000 });

@@ -411,6 +411,54 @@ describe('the web page', () => {
     await Page.close();
   });
 
+  test('after new puzzles large and small the grid, made in slices, holds each cell once, named, with its state, at its square', async () => {
+    const Page = await Browser.newPage();
+    Page.on('pageerror', E => Problems.push(`page: ${E.message}`));
+    await Page.setViewport({ width: 1600, height: 1200 });
+    await Page.goto(`${Origin}/?seed=21`);
+    await Page.waitForSelector('html[data-ready]');
+    const States = ['outside', 'hole', 'chip'];
+    // The largest difficulty twice, so that the second grid is made from the first's cells, then the
+    // smallest, which leaves rows and cells over.
+    for (const Largest of [true, true, false]) {
+      await Menu(Page, 'Game1', 'New1');
+      await Page.$eval('dialog[open] input[type="range"]', (S, Max) => {
+        S.value = Max ? S.max : S.min;
+        S.dispatchEvent(new Event('input'));
+      }, Largest);
+      await Page.evaluate(() => { document.getElementById('news').textContent = ''; });
+      await Answer(Page, 'Ok');
+      await Page.waitForFunction(() => /^New puzzle/.test(document.getElementById('news').textContent));
+      await Page.waitForSelector('#board[aria-busy="false"]');
+      const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+      if (Largest)
+        assert.ok(Puzzle.Width * Puzzle.Height > 2000, `${Puzzle.Width} x ${Puzzle.Height}`);
+      const Grid = await Page.$eval('#board', Board => {
+        const Box = Board.getBoundingClientRect();
+        return {
+          Left: Box.left, Top: Box.top, Rows: Board.querySelectorAll('[role="row"]').length,
+          Cells: [...Board.querySelectorAll('[role="gridcell"]')].map(C => {
+            const R = C.getBoundingClientRect();
+            return { Id: C.id, Label: C.getAttribute('aria-label'), State: C.getAttribute('aria-description'),
+              Left: R.left, Top: R.top, Width: R.width, Height: R.height };
+          }),
+        };
+      });
+      assert.equal(Grid.Rows, Puzzle.Height);
+      assert.equal(Grid.Cells.length, Puzzle.Width * Puzzle.Height);
+      const Size = Grid.Cells[0].Width;
+      Grid.Cells.forEach((Cell, I) => {
+        const X = I % Puzzle.Width + 1;
+        const Y = Math.floor(I / Puzzle.Width) + 1;
+        assert.deepEqual(Cell, {
+          Id: `c${X}_${Y}`, Label: `column ${X}, row ${Y}`, State: States[Puzzle.Cells[I]],
+          Left: Grid.Left + (X - 1) * Size, Top: Grid.Top + (Y - 1) * Size, Width: Size, Height: Size,
+        });
+      });
+    }
+    await Page.close();
+  });
+
   test('the answer plays the rest of the solution until a click stops it', async () => {
     const Page = await OpenPage('?seed=12');
     await Menu(Page, 'Game1', 'Answer1', 'Slow1');

@@ -117,11 +117,6 @@ fi
 # StartGame [NAME=VALUE...]: starts the copy from another folder with a bare environment (plus the given
 # variables) and waits for its window, Win, to show a new puzzle's caption.
 StartGame() {
-    # The sanitizers' settings pass through, so that a sanitized build is checked on the desktop too.
-    local Sanitizers=()
-    for Name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-        [[ -n "${!Name:-}" ]] && Sanitizers+=("$Name=${!Name}")
-    done
     (cd "$Work/cwd" && exec env -i PATH="$PATH" HOME="$Work/home" XDG_RUNTIME_DIR="$Work/run" DISPLAY="$DISPLAY" \
         QT_QPA_PLATFORM=xcb LANG=C.UTF-8 "${Sanitizers[@]}" "${Private[@]}" "$@" "$Program" >"$Work/qim.log" 2>&1) &
     QimPid=$!

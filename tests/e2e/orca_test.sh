@@ -182,7 +182,7 @@ export DISPLAY=":$N"
 Step "the game"
 cp "$Bin/qim" "$Bin/RARURI.HLP" "$Work/app/"
 Mark
-(cd "$Work/cwd" && exec "${Env[@]}" QT_QPA_PLATFORM=xcb "$Work/app/qim" >"$Work/qim.log" 2>&1) &
+(cd "$Work/cwd" && exec "${Env[@]}" "${Sanitizers[@]}" QT_QPA_PLATFORM=xcb "$Work/app/qim" >"$Work/qim.log" 2>&1) &
 QimPid=$!
 Expect "New puzzle:" "the first puzzle"
 Win=$(xdotool search --name '\(0/[0-9]+\)$' | head -n 1)

@@ -1,5 +1,5 @@
-# The desktop tests' clock: Step prints what a test does and when, Poll waits on a condition.
-# Sourced, not run.
+# The desktop tests' clock: Step prints what a test does and when, Poll waits on a condition; and the
+# sanitizers' settings for a bare environment. Sourced, not run.
 
 T0=${EPOCHREALTIME//[!0-9]/} # microseconds
 Step() {
@@ -16,3 +16,11 @@ Poll() {
         sleep 0.05
     done
 }
+
+# The sanitizers' settings, as NAME=VALUE words for a bare environment (env -i), so that a sanitized
+# build is checked under the desktop tests too, with the suite's own options and suppressions.
+Sanitizers=()
+for Name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [[ -n "${!Name:-}" ]] && Sanitizers+=("$Name=${!Name}")
+done
+unset Name

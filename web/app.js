@@ -831,8 +831,9 @@ function SavePuzzle() {
 LoadSettings();
 Board.SetColors(Game.Colors);
 Seed();
-// The modules' own start ends here; the first puzzle is made and drawn in a task of its own.
-await NextTask();
+// A puzzle above the default difficulty takes long enough to make that the modules' own start ends first.
+if (Game.Difficulty > Core._qim_default_difficulty())
+  await NextTask();
 await GeneratePuzzle();
 window.addEventListener('resize', UpdateCaption);
 document.documentElement.dataset.ready = 'true';

@@ -68,6 +68,8 @@ console.log(`navigation to a playable puzzle served by the service worker: media
 // The largest area and difficulty: the viewport big enough for 63 x 48, the difficulty stored at its cap.
 const Large = await Page({ width: 1600, height: 1200 });
 await Large.goto(`${Origin}/?offline=no`);
+// The page stores its settings once its first puzzle is made, which may come after the load event.
+await Large.waitForSelector('html[data-ready]');
 await Large.evaluate(() => localStorage.setItem('qim.settings', JSON.stringify({ Difficulty: 504, CellSize: 20 })));
 await Large.reload();
 await Large.waitForSelector('html[data-ready]');

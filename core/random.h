@@ -18,6 +18,8 @@ class TRandom final : public TRandomSource {
 public:
     explicit TRandom(uint64_t Seed = 0) : State(Seed) {}
     void Seed(uint64_t Seed) { State = Seed; }
+    // Where the sequence stands: seeding another source with it makes that one go on with the same numbers.
+    uint64_t Position() const { return State; }
     int32_t Random(int32_t N) override;
     uint32_t Next32();
 

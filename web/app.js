@@ -127,28 +127,60 @@ function NextTask() {
   return new Promise(Resolve => setTimeout(Resolve, 0));
 }
 
-// A new puzzle, made and then drawn; a large one is drawn in a task of its own, and play waits meanwhile,
-// so that the board never shows one puzzle while the core plays another. The grid follows in slices.
+// A new puzzle. One above the default difficulty is made by the puzzle maker's worker, from where the
+// page's random numbers stand, so that it is the very puzzle the page would have made; play waits
+// meanwhile, and the page's thread only reads the puzzle's bytes. The canvas, if it has to grow, grows in
+// a task before the drawing; the grid follows in slices.
 async function GeneratePuzzle() {
   const S = Screen();
   const Area = Core._qim_generator_area(S.Width, S.Height);
   Game.Area = { Width: Area >> 8, Height: Area & 255 };
   Game.Difficulty = Math.min(Game.Difficulty, Core._qim_difficulty_cap(Game.Area.Width, Game.Area.Height));
-  Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
-  if (Core._qim_width() * Core._qim_height() > TBoardView.SliceCells) {
-    // The canvas, if it has to grow, in a task between the making and the drawing.
+  if (Game.Difficulty > Core._qim_default_difficulty()) {
     Game.Drawing = true;
+    const Making = MakePuzzle({ ...Game.Area, Difficulty: Game.Difficulty });
+    // While the maker works, the canvas grows if it has to, to what any board of the area needs: the
+    // whole area at the present cell size, or the viewport where that is less, as the cell size then
+    // shrinks to fit.
     await NextTask();
+    Board.Fit(Math.min(Game.Area.Width * Game.CellSize, S.Width), Math.min(Game.Area.Height * Game.CellSize, S.Height));
+    const Made = await Making;
+    if (Made.Bytes) {
+      Core.HEAPU8.set(Made.Bytes, Core._qim_bytes_buffer(Made.Bytes.length));
+      Core.ccall('qim_decode', 'number', ['string'], ['']);
+      Core._qim_seed(Made.Low, Made.High);
+    } else {
+      Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
+    }
     FitCellSize();
-    if (Board.Fit(Core._qim_width(), Core._qim_height(), Game.CellSize))
+    if (Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize))
       await NextTask();
     Game.Drawing = false;
+  } else {
+    Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
   }
   FitCellSize();
   RedrawBoard(true);
   UpdateCaption();
   BoardReplaced('NewPuzzle');
   SaveSettings();
+}
+
+// The puzzle maker: a worker kept for the page's life, asked one puzzle at a time.
+let Maker = null;
+
+function MakePuzzle(Asked) {
+  if (!Maker)
+    Maker = MakeWorker();
+  return new Promise(Resolve => {
+    Maker.onmessage = Event => Resolve(Event.data);
+    // A maker that fails leaves the puzzle to the page.
+    Maker.onerror = () => {
+      Maker = null;
+      Resolve({ Bytes: null });
+    };
+    Maker.postMessage({ Make: { ...Asked, Low: Core._qim_random_low(), High: Core._qim_random_high() } });
+  });
 }
 
 function Seed() {
@@ -831,9 +863,6 @@ function SavePuzzle() {
 LoadSettings();
 Board.SetColors(Game.Colors);
 Seed();
-// A puzzle above the default difficulty takes long enough to make that the modules' own start ends first.
-if (Game.Difficulty > Core._qim_default_difficulty())
-  await NextTask();
 await GeneratePuzzle();
 window.addEventListener('resize', UpdateCaption);
 document.documentElement.dataset.ready = 'true';

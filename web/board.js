@@ -37,7 +37,7 @@ export class TBoardView {
     this.Width = Width;
     this.Height = Height;
     this.CellSize = CellSize;
-    this.Fit(Width, Height, CellSize);
+    this.Fit(Width * CellSize, Height * CellSize);
     this.Context.setTransform(this.Ratio, 0, 0, this.Ratio, 0, 0);
     for (const Box of [this.Canvas.parentElement.style, this.Grid.style]) {
       Box.width = `${Width * CellSize}px`;
@@ -51,13 +51,13 @@ export class TBoardView {
   }
 
   // A canvas given a new size is made anew, which for a large board costs the browser about as much as
-  // drawing it: the canvas only grows, to the largest board yet, and its box shows the board's part of
-  // it. Returns whether the canvas was made anew, which it then is at once, so that a caller can let a
-  // task end before the drawing.
-  Fit(Width, Height, CellSize) {
+  // drawing it: the canvas only grows, to the largest board yet (Wide by High page pixels at least), and
+  // its box shows the board's part of it. Returns whether the canvas was made anew, which it then is at
+  // once, so that a caller can let a task end before the drawing.
+  Fit(Wide, High) {
     const Ratio = window.devicePixelRatio || 1;
-    const PixelsWide = Math.round(Width * CellSize * Ratio);
-    const PixelsHigh = Math.round(Height * CellSize * Ratio);
+    const PixelsWide = Math.round(Wide * Ratio);
+    const PixelsHigh = Math.round(High * Ratio);
     if (Ratio === this.Ratio && this.Canvas.width >= PixelsWide && this.Canvas.height >= PixelsHigh)
       return false;
     const Same = Ratio === this.Ratio;

@@ -176,6 +176,15 @@ EMSCRIPTEN_KEEPALIVE void qim_seed(uint32_t Low, uint32_t High)
 {
     State().Rng.Seed((uint64_t{High} << 32) | Low);
 }
+// The random numbers' position, in two halves, for qim_seed in another copy of the core to go on from.
+EMSCRIPTEN_KEEPALIVE uint32_t qim_random_low()
+{
+    return static_cast<uint32_t>(State().Rng.Position());
+}
+EMSCRIPTEN_KEEPALIVE uint32_t qim_random_high()
+{
+    return static_cast<uint32_t>(State().Rng.Position() >> 32);
+}
 EMSCRIPTEN_KEEPALIVE void qim_generate(int AreaWidth, int AreaHeight, int Difficulty)
 {
     GeneratePuzzle(P(), State().Rng, View(), {AreaWidth, AreaHeight}, Difficulty);

@@ -1,5 +1,7 @@
-// The hint's worker: its own copy of the core reads the position from the puzzle file's bytes and thinks
-// for at most the budget, away from the page's thread.
+// The page's workers, each with its own copy of the core, away from the page's thread: the hint's reads
+// the position from the puzzle file's bytes and thinks for at most the budget; the puzzle maker makes a
+// large new puzzle from where the page's random numbers stand and hands back its file's bytes and where
+// the numbers stand after it.
 import { CoreFrom } from './qim.js';
 
 // The page's first message is its compiled core; the handler is set at once, so that a question sent
@@ -13,6 +15,10 @@ self.onmessage = async Event => {
     return;
   }
   const Core = await Loading;
+  if (Event.data.Make) {
+    Make(Core, Event.data.Make);
+    return;
+  }
   const { Bytes, BudgetMs } = Event.data;
   Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));
   const Refusal = Core.UTF8ToString(Core.ccall('qim_decode', 'number', ['string'], ['']));
@@ -26,3 +32,12 @@ self.onmessage = async Event => {
     TakeBack: Core._qim_hint_take_back(),
   });
 };
+
+function Make(Core, { Width, Height, Difficulty, Low, High }) {
+  Core._qim_seed(Low, High);
+  Core._qim_generate(Width, Height, Difficulty);
+  Core._qim_changed_clear();
+  const Size = Core._qim_encode();
+  const Bytes = Size < 0 ? null : Core.HEAPU8.slice(Core._qim_bytes(), Core._qim_bytes() + Size);
+  self.postMessage({ Bytes, Low: Core._qim_random_low(), High: Core._qim_random_high() });
+}

@@ -151,7 +151,7 @@ after(async () => {
 });
 
 describe('the web page', () => {
-  test('makes the same puzzle from the same seed as the native core, and saves the bytes the desktop writes', async () => {
+  test('makes the same puzzle from the same seed as the native core, here or in its worker, and saves the bytes the desktop writes', async () => {
     for (const Seed of [1, 20261216, 9007199254740993n]) {
       const Page = await OpenPage(`?seed=${Seed}`);
       const Page_ = await Saved(Page);
@@ -161,6 +161,17 @@ describe('the web page', () => {
       assert.deepEqual(Page_.Bytes, readFileSync(NativeFile), `seed ${Seed}`);
       await Page.close();
     }
+    // Above the default difficulty the puzzle maker's worker makes it, from the page's random numbers.
+    const Page = await OpenPage('?seed=5');
+    await Page.evaluate(() => localStorage.setItem('qim.settings', JSON.stringify({ Difficulty: 60 })));
+    await OpenPage('?seed=5', Page);
+    const Made = await Saved(Page);
+    const NativeFile = join(Scratch, 'native-5-60.QIM');
+    Native('generate', 5, Viewport.width, Viewport.height, 60, NativeFile);
+    assert.ok(ReadPuzzle(Made.Bytes).Solution.length > 30);
+    assert.deepEqual(Made.Bytes, readFileSync(NativeFile));
+    await Page.evaluate(() => localStorage.removeItem('qim.settings'));
+    await Page.close();
   });
 
   test('a puzzle solved by pointer clicks along its solution ends with the question', async () => {

@@ -179,7 +179,8 @@ export class TBoardView {
     const S = this.CellSize;
     C.fillStyle = TBoardView.Css(this.Colors[1]);
     C.fillRect(0, 0, this.Width * S, this.Height * S);
-    const Sprites = this.CellSprites();
+    // A small board is drawn cell by cell at once, sooner than the looks' pictures are made.
+    const Sprites = this.Width * this.Height > TBoardView.SliceCells ? this.CellSprites() : null;
     const Core = this.Core;
     const Runs = Sprites ? this.Looks.map(() => new Path2D()) : null;
     for (let Y = 1; Y <= this.Height; ++Y)
@@ -259,11 +260,7 @@ export class TBoardView {
     if (!Look)
       return;
     const S = this.CellSize;
-    const Sprites = this.CellSprites();
-    if (Sprites)
-      this.Context.drawImage(Sprites[Code], (X - 1) * S, (Y - 1) * S, S, S);
-    else
-      this.PaintCell(this.Context, Look, (X - 1) * S, (Y - 1) * S);
+    this.PaintCell(this.Context, Look, (X - 1) * S, (Y - 1) * S);
     const Cell = this.Cells[(Y - 1) * this.Width + (X - 1)];
     if (Cell) {
       const State = Core.UTF8ToString(Core._qim_cell_state_text(X, Y));

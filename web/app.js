@@ -137,7 +137,9 @@ async function GeneratePuzzle() {
   Game.Area = { Width: Area >> 8, Height: Area & 255 };
   Game.Difficulty = Math.min(Game.Difficulty, Core._qim_difficulty_cap(Game.Area.Width, Game.Area.Height));
   if (Game.Difficulty > Core._qim_default_difficulty()) {
+    // The Game menu waits too, as while the answer plays: nothing else may replace the puzzle meanwhile.
     Game.Drawing = true;
+    $('Game1').disabled = true;
     const Making = MakePuzzle({ ...Game.Area, Difficulty: Game.Difficulty });
     // While the maker works, the canvas grows if it has to, to what any board of the area needs: the
     // whole area at the present cell size, or the viewport where that is less, as the cell size then
@@ -156,6 +158,7 @@ async function GeneratePuzzle() {
     if (Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize))
       await NextTask();
     Game.Drawing = false;
+    $('Game1').disabled = false;
   } else {
     Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
   }

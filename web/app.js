@@ -21,7 +21,7 @@ const Game = {
   Area: { Width: 3, Height: 3 },
   KeyCursor: null, // shown at {X, Y}, or null
   Playing: false,
-  Drawing: false, // a new puzzle made and not yet drawn
+  Drawing: false, // a new puzzle being made by the maker, or made and not yet drawn
   StopRequested: false,
   FileName: 'QIM.QIM',
   PuzzleSerial: 0,
@@ -147,13 +147,12 @@ async function GeneratePuzzle() {
     await NextTask();
     Board.Fit(Math.min(Game.Area.Width * Game.CellSize, S.Width), Math.min(Game.Area.Height * Game.CellSize, S.Height));
     const Made = await Making;
-    if (Made.Bytes) {
+    if (Made.Bytes)
       Core.HEAPU8.set(Made.Bytes, Core._qim_bytes_buffer(Made.Bytes.length));
-      Core.ccall('qim_decode', 'number', ['string'], ['']);
+    if (Made.Bytes && !Text(Core.ccall('qim_decode', 'number', ['string'], [''])))
       Core._qim_seed(Made.Low, Made.High);
-    } else {
+    else
       Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
-    }
     FitCellSize();
     if (Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize))
       await NextTask();

@@ -144,8 +144,8 @@ export class TBoardView {
     this.Sprites = null;
   }
 
-  // Each look's cell drawn once into a picture of its own, which every cell of that look is then copied
-  // from: the same pixels as drawing the cell there, since a cell starts at a whole device pixel, and far
+  // Each look's cell drawn once into a picture of its own, which the cells of that look are then filled
+  // with: the same pixels as drawing each cell there, since a cell starts at a whole device pixel, and far
   // less for the browser to draw than thousands of squares and discs. Null where a cell is not a whole
   // number of device pixels across; the cells are then drawn one by one.
   CellSprites() {
@@ -155,7 +155,7 @@ export class TBoardView {
     if (this.Sprites && this.Sprites.Key === Key)
       return this.Sprites.List;
     const Across = S * Ratio;
-    // An image bitmap is copied from far more cheaply than a canvas, which is read anew at every copy.
+    // An image bitmap, which the browser need not read anew from a canvas at every use.
     const Offscreen = typeof OffscreenCanvas === 'function';
     const List = Number.isInteger(Across) ? this.Looks.map(Look => {
       const Sprite = Offscreen ? new OffscreenCanvas(Across, Across) : document.createElement('canvas');

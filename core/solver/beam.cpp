@@ -91,7 +91,7 @@ void TSearch::TracePath(const std::vector<std::vector<TStep>>& Steps, uint32_t I
 // proved lost, and plays on from all of them. Won (with Path) when one gets down to one chip or to a
 // position known to be won. Lost only when no position was ever left out for want of room, so that
 // every position reachable was looked at; otherwise Stopped, with RoundOver set.
-TOutcome TSearch::Beam(std::size_t Width)
+TOutcome TSearch::Beam(std::size_t Width, bool FollowGuide)
 {
     const int Rows = Height;
     const TRows RootChips = Chips;
@@ -110,7 +110,7 @@ TOutcome TSearch::Beam(std::size_t Width)
     // The jumps from every position of the layer, and their order by score.
     std::vector<uint32_t> Parents;
     std::vector<TJump> Jumps;
-    std::vector<int32_t> CandidateScores;
+    std::vector<int32_t> CandidateScores, CandidateShapes;
     std::vector<uint32_t> Order, Counts;
     TLayerSeen Seen(Width * 4 + 16);
     auto Load = [&](std::size_t Index) {
@@ -129,6 +129,10 @@ TOutcome TSearch::Beam(std::size_t Width)
         Parents.clear();
         Jumps.clear();
         CandidateScores.clear();
+        CandidateShapes.clear();
+        const TRows* Target = FollowGuide && Guide && ChipCount - 1 < static_cast<int>(Guide->size())
+                                  ? &(*Guide)[static_cast<std::size_t>(ChipCount - 1)]
+                                  : nullptr;
         for (std::size_t I = 0; I < Keys.size(); ++I) {
             if (CallerStops()) {
                 Restore();
@@ -137,11 +141,22 @@ TOutcome TSearch::Beam(std::size_t Width)
             Load(I);
             Moves.clear();
             AddOpenJumps();
+            const int Apart = Target ? ApartFromGuide(ChipCount - 1) : 0;
             for (const TJump& J : Moves) {
-                const int32_t Score = Scores[I] + ShapeChange(J);
+                const int32_t Shape = Scores[I] + ShapeChange(J);
+                int32_t Score = Shape;
+                if (Target) {
+                    int After = Apart;
+                    for (int Step = 0; Step < 3; ++Step) {
+                        const int R = J.Y + Step * StepY[J.Dir] + Pad, X = J.X + Step * StepX[J.Dir];
+                        After += ((Chips[R] ^ (*Target)[R]) >> X & 1) ? -1 : 1;
+                    }
+                    Score += GuideWeight * After;
+                }
                 Parents.push_back(static_cast<uint32_t>(I));
                 Jumps.push_back(J);
                 CandidateScores.push_back(Score);
+                CandidateShapes.push_back(Shape);
             }
         }
         SortByScore(CandidateScores, Order, Counts);
@@ -168,12 +183,21 @@ TOutcome TSearch::Beam(std::size_t Width)
                 return TOutcome::Stopped;
             }
             ++Nodes;
+            if (!Won.Empty() && Won.Find(Key, Check)) {
+                Steps.back().push_back({Parents[C], Jumps[C]});
+                TracePath(Steps, static_cast<uint32_t>(Steps.back().size() - 1));
+                if (FinishFromKnown()) {
+                    Restore();
+                    return TOutcome::Won;
+                }
+                Steps.back().pop_back();
+            }
             if ((ChipCount <= Lost.MostChips() && Lost.Contains(Key, Check)) || !MayBeWon())
                 continue;
             NextLayer.insert(NextLayer.end(), Chips.begin() + Pad, Chips.begin() + Pad + Rows);
             NextKeys.push_back(Key);
             NextChecks.push_back(Check);
-            NextScores.push_back(CandidateScores[C]);
+            NextScores.push_back(CandidateShapes[C]);
             Steps.back().push_back({Parents[C], Jumps[C]});
         }
         std::swap(Layer, NextLayer);

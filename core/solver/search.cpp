@@ -30,6 +30,13 @@ TOutcome TSearch::MainRound(int Round)
         if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
             return Back;
     }
+    // A beam along the stored solution, half as wide as the other: it either gets back onto the
+    // solution soon or not at all.
+    if (Guide && Growth <= 8) {
+        const TOutcome Along = Beam(std::size_t{64} << Growth, true);
+        if (Along != TOutcome::Stopped || !RoundOver)
+            return Along;
+    }
     const TOutcome Outcome = DepthFirst(uint64_t{2000} << Growth);
     // A wider beam would need more memory than a game should take (a layer of 32768 positions on the
     // largest board takes some 13 MB, and its candidates more); from there on only the depth-first

@@ -6,7 +6,9 @@
 // the most promising positions, those with few chips alone and many chips side by side, and plays on
 // from all of them. On the large crowded positions of the generator, where a depth-first search spends
 // its time proving lost what an early jump spoilt, the beam finds a solution in a fraction of the time;
-// it also proves a position lost when it never had to leave a position out. Both finish at once from a
+// it also proves a position lost when it never had to leave a position out. Where the stored solution is
+// known, a second beam ranks positions first by how near they are to the solution's own, which gets a
+// position a few jumps off it back onto it, on large boards too. All finish at once from a
 // position known to be won (one of the stored solution, or of an earlier win). Nothing is random: the
 // same position gets the same answer every time.
 #pragma once
@@ -221,7 +223,12 @@ private:
         TJump Move;
     };
     void TracePath(const std::vector<std::vector<TStep>>& Steps, uint32_t Index);
-    TOutcome Beam(std::size_t Width);
+    // FollowGuide: the positions nearest to the stored solution's with as many chips are kept first, those
+    // as near by shape; a position a few jumps off the solution gets back onto it this way far sooner than
+    // by shape alone when the way back is long, as it is on large boards.
+    TOutcome Beam(std::size_t Width, bool FollowGuide = false);
+    // A cell nearer to the solution's position counts as much as this much better shape.
+    static constexpr int GuideWeight = 8;
 };
 
 } // namespace qim::solver

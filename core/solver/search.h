@@ -120,6 +120,9 @@ public:
     void StudyBoard();
     // False when one of the proofs of loss shows the position lost.
     bool MayBeWon();
+    // The table holds the position: it was proved lost. The table's most chips spare the look in the
+    // early part of a search, where no position of as many chips is in it.
+    bool KnownLost() const { return ChipCount <= Lost.MostChips() && Lost.Contains(Key, Check); }
     // True when a pagoda function made for this position by linear programming shows it lost
     // (certificate.cpp). Far dearer than MayBeWon: for the root of a search that a first round left open.
     bool PagodaShowsLost();
@@ -216,12 +219,38 @@ private:
     TOutcome Rejoin(int Depth, uint64_t Limit);
     TOutcome RejoinFrom(int Left);
     int ApartFromGuide(int Count) const;
+    // The solution's position of Count chips, if there is one.
+    const TRows* GuideFor(int Count) const
+    {
+        return Guide && Count >= 0 && Count < static_cast<int>(Guide->size())
+                   ? &(*Guide)[static_cast<std::size_t>(Count)]
+                   : nullptr;
+    }
+    // How many cells the position differs in from Target; and how much a jump changes that.
+    int ApartFrom(const TRows& Target) const;
+    int ApartChange(const TJump& J, const TRows& Target) const;
 
     // The beam search (beam.cpp).
     struct TStep {
         uint32_t Parent;
         TJump Move;
     };
+    // The jumps that the next layer may be made of.
+    struct TCandidates {
+        std::vector<uint32_t> Parents;
+        std::vector<TJump> Jumps;
+        std::vector<int32_t> Shapes; // the shape each leads to, against the beam's start
+        std::vector<int32_t> Scores; // the rank, lower first
+        void Clear()
+        {
+            Parents.clear();
+            Jumps.clear();
+            Shapes.clear();
+            Scores.clear();
+        }
+    };
+    void AddCandidates(uint32_t Parent, int32_t Shape, const TRows* Target, TCandidates& Candidates);
+    bool FinishesAtKnown(std::vector<std::vector<TStep>>& Steps, const TStep& Step);
     void TracePath(const std::vector<std::vector<TStep>>& Steps, uint32_t Index);
     // FollowGuide: the positions nearest to the stored solution's with as many chips are kept first, those
     // as near by shape; a position a few jumps off the solution gets back onto it this way far sooner than

@@ -87,11 +87,40 @@ void TSearch::TracePath(const std::vector<std::vector<TStep>>& Steps, uint32_t I
     }
 }
 
+// The open jumps of the position, Parent of the layer, as candidates for the next layer: each with the
+// shape it leads to, Shape being the parent's, and its rank: the shape, after the nearness to Target when
+// there is one.
+void TSearch::AddCandidates(uint32_t Parent, int32_t Shape, const TRows* Target, TCandidates& Candidates)
+{
+    Moves.clear();
+    AddOpenJumps();
+    const int Apart = Target ? ApartFrom(*Target) : 0;
+    for (const TJump& J : Moves) {
+        const int32_t After = Shape + ShapeChange(J);
+        Candidates.Parents.push_back(Parent);
+        Candidates.Jumps.push_back(J);
+        Candidates.Shapes.push_back(After);
+        Candidates.Scores.push_back(Target ? After + GuideWeight * (Apart + ApartChange(J, *Target)) : After);
+    }
+}
+
+// True when the position that Step led to is known to be won and its known jumps play out: Path is then
+// the whole way, from the beam's start to one chip.
+bool TSearch::FinishesAtKnown(std::vector<std::vector<TStep>>& Steps, const TStep& Step)
+{
+    if (Won.Empty() || !Won.Find(Key, Check))
+        return false;
+    Steps.back().push_back(Step);
+    TracePath(Steps, static_cast<uint32_t>(Steps.back().size() - 1));
+    Steps.back().pop_back();
+    return FinishFromKnown();
+}
+
 // Keeps, for each number of jumps made, the Width most promising positions by Shape that are not
 // proved lost, and plays on from all of them. Won (with Path) when one gets down to one chip or to a
 // position known to be won. Lost only when no position was ever left out for want of room, so that
 // every position reachable was looked at; otherwise Stopped, with RoundOver set.
-TOutcome TSearch::Beam(std::size_t Width)
+TOutcome TSearch::Beam(std::size_t Width, bool FollowGuide)
 {
     const int Rows = Height;
     const TRows RootChips = Chips;
@@ -108,9 +137,7 @@ TOutcome TSearch::Beam(std::size_t Width)
     std::vector<int32_t> Scores{0}, NextScores;
     std::vector<std::vector<TStep>> Steps;
     // The jumps from every position of the layer, and their order by score.
-    std::vector<uint32_t> Parents;
-    std::vector<TJump> Jumps;
-    std::vector<int32_t> CandidateScores;
+    TCandidates Candidates;
     std::vector<uint32_t> Order, Counts;
     TLayerSeen Seen(Width * 4 + 16);
     auto Load = [&](std::size_t Index) {
@@ -126,25 +153,17 @@ TOutcome TSearch::Beam(std::size_t Width)
     };
 
     while (ChipCount > 1) {
-        Parents.clear();
-        Jumps.clear();
-        CandidateScores.clear();
+        Candidates.Clear();
+        const TRows* Target = FollowGuide ? GuideFor(ChipCount - 1) : nullptr;
         for (std::size_t I = 0; I < Keys.size(); ++I) {
             if (CallerStops()) {
                 Restore();
                 return TOutcome::Stopped;
             }
             Load(I);
-            Moves.clear();
-            AddOpenJumps();
-            for (const TJump& J : Moves) {
-                const int32_t Score = Scores[I] + ShapeChange(J);
-                Parents.push_back(static_cast<uint32_t>(I));
-                Jumps.push_back(J);
-                CandidateScores.push_back(Score);
-            }
+            AddCandidates(static_cast<uint32_t>(I), Scores[I], Target, Candidates);
         }
-        SortByScore(CandidateScores, Order, Counts);
+        SortByScore(Candidates.Scores, Order, Counts);
 
         --ChipCount;
         NextLayer.clear();
@@ -159,8 +178,9 @@ TOutcome TSearch::Beam(std::size_t Width)
                 break;
             }
             const std::size_t C = Order[I];
-            Load(Parents[C]);
-            Flip(Jumps[C]);
+            const TStep Step{Candidates.Parents[C], Candidates.Jumps[C]};
+            Load(Step.Parent);
+            Flip(Step.Move);
             if (!Seen.FirstMeeting(Key, Check))
                 continue;
             if (OutOfBudget()) {
@@ -168,13 +188,17 @@ TOutcome TSearch::Beam(std::size_t Width)
                 return TOutcome::Stopped;
             }
             ++Nodes;
-            if ((ChipCount <= Lost.MostChips() && Lost.Contains(Key, Check)) || !MayBeWon())
+            if (FinishesAtKnown(Steps, Step)) {
+                Restore();
+                return TOutcome::Won;
+            }
+            if (KnownLost() || !MayBeWon())
                 continue;
             NextLayer.insert(NextLayer.end(), Chips.begin() + Pad, Chips.begin() + Pad + Rows);
             NextKeys.push_back(Key);
             NextChecks.push_back(Check);
-            NextScores.push_back(CandidateScores[C]);
-            Steps.back().push_back({Parents[C], Jumps[C]});
+            NextScores.push_back(Candidates.Shapes[C]);
+            Steps.back().push_back(Step);
         }
         std::swap(Layer, NextLayer);
         std::swap(Keys, NextKeys);

@@ -22,7 +22,7 @@ TOutcome TSearch::Search()
     if (OutOfBudget())
         return TOutcome::Stopped;
     ++Nodes;
-    if (Lost.Contains(Key, Check) || !MayBeWon())
+    if (KnownLost() || !MayBeWon())
         return TOutcome::Lost;
     if (FinishFromKnown())
         return TOutcome::Won;

@@ -13,13 +13,27 @@
 
 namespace qim::solver {
 
-int TSearch::ApartFromGuide(int Count) const
+int TSearch::ApartFrom(const TRows& Target) const
 {
-    const TRows& Target = (*Guide)[static_cast<std::size_t>(Count)];
     int Apart = 0;
     for (int R = Pad; R < Height + Pad; ++R)
         Apart += std::popcount(Chips[R] ^ Target[R]);
     return Apart;
+}
+
+int TSearch::ApartFromGuide(int Count) const
+{
+    return ApartFrom((*Guide)[static_cast<std::size_t>(Count)]);
+}
+
+int TSearch::ApartChange(const TJump& J, const TRows& Target) const
+{
+    int Change = 0;
+    for (int Step = 0; Step < 3; ++Step) {
+        const int R = J.Y + Step * StepY[J.Dir] + Pad, X = J.X + Step * StepX[J.Dir];
+        Change += ((Chips[R] ^ Target[R]) >> X & 1) ? -1 : 1;
+    }
+    return Change;
 }
 
 // Won (with Path) when the solution is met within Depth jumps; otherwise Lost, meaning only "not this
@@ -44,7 +58,7 @@ TOutcome TSearch::RejoinFrom(int Left)
     ++Nodes;
     if (FinishFromKnown())
         return TOutcome::Won;
-    if (Left == 0 || ApartFromGuide(ChipCount) > 6 * Left || Lost.Contains(Key, Check))
+    if (Left == 0 || ApartFromGuide(ChipCount) > 6 * Left || KnownLost())
         return TOutcome::Lost;
     return TryEachJump([this, Left] { return RejoinFrom(Left - 1); });
 }

@@ -30,6 +30,13 @@ TOutcome TSearch::MainRound(int Round)
         if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
             return Back;
     }
+    // A beam along the stored solution, half as wide as the other: it either gets back onto the
+    // solution soon or not at all.
+    if (Guide && Growth <= 8) {
+        const TOutcome Along = Beam(std::size_t{64} << Growth, true);
+        if (Along != TOutcome::Stopped || !RoundOver)
+            return Along;
+    }
     const TOutcome Outcome = DepthFirst(uint64_t{2000} << Growth);
     // A wider beam would need more memory than a game should take (a layer of 32768 positions on the
     // largest board takes some 13 MB, and its candidates more); from there on only the depth-first
@@ -156,26 +163,14 @@ void TSearch::OrderJumps(std::size_t First, std::size_t End)
     Ranks.resize(End);
     const TZobrist& Z = Zobrist();
     // The cells in which the position after a jump differs from the solution's with as many chips.
-    const TRows* Target = nullptr;
-    int Apart = 0;
-    if (Guide && ChipCount - 1 < static_cast<int>(Guide->size())) {
-        Target = &(*Guide)[static_cast<std::size_t>(ChipCount - 1)];
-        for (int R = Pad; R < Height + Pad; ++R)
-            Apart += std::popcount(Chips[R] ^ (*Target)[R]);
-        if (Apart > GuideReach)
-            Target = nullptr;
-    }
+    const TRows* Target = GuideFor(ChipCount - 1);
+    if (Target && ApartFrom(*Target) > GuideReach)
+        Target = nullptr;
     for (std::size_t I = First; I < End; ++I) {
         const TJump J = Moves[I];
         int Rank = ShapeChange(J);
-        if (Target) {
-            int Nearer = 0;
-            for (int Step = 0; Step < 3; ++Step) {
-                const int R = J.Y + Step * StepY[J.Dir] + Pad, X = J.X + Step * StepX[J.Dir];
-                Nearer += ((Chips[R] ^ (*Target)[R]) >> X & 1) ? 1 : -1;
-            }
-            Rank -= 64 * Nearer;
-        }
+        if (Target)
+            Rank += 64 * ApartChange(J, *Target);
         if (!Won.Empty()) {
             uint64_t K = Key;
             uint32_t C = Check;

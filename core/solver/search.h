@@ -6,7 +6,9 @@
 // the most promising positions, those with few chips alone and many chips side by side, and plays on
 // from all of them. On the large crowded positions of the generator, where a depth-first search spends
 // its time proving lost what an early jump spoilt, the beam finds a solution in a fraction of the time;
-// it also proves a position lost when it never had to leave a position out. Both finish at once from a
+// it also proves a position lost when it never had to leave a position out. Where the stored solution is
+// known, a second beam ranks positions first by how near they are to the solution's own, which gets a
+// position a few jumps off it back onto it, on large boards too. All finish at once from a
 // position known to be won (one of the stored solution, or of an earlier win). Nothing is random: the
 // same position gets the same answer every time.
 #pragma once
@@ -118,6 +120,9 @@ public:
     void StudyBoard();
     // False when one of the proofs of loss shows the position lost.
     bool MayBeWon();
+    // The table holds the position: it was proved lost. The table's most chips spare the look in the
+    // early part of a search, where no position of as many chips is in it.
+    bool KnownLost() const { return ChipCount <= Lost.MostChips() && Lost.Contains(Key, Check); }
     // True when a pagoda function made for this position by linear programming shows it lost
     // (certificate.cpp). Far dearer than MayBeWon: for the root of a search that a first round left open.
     bool PagodaShowsLost();
@@ -214,14 +219,45 @@ private:
     TOutcome Rejoin(int Depth, uint64_t Limit);
     TOutcome RejoinFrom(int Left);
     int ApartFromGuide(int Count) const;
+    // The solution's position of Count chips, if there is one.
+    const TRows* GuideFor(int Count) const
+    {
+        return Guide && Count >= 0 && Count < static_cast<int>(Guide->size())
+                   ? &(*Guide)[static_cast<std::size_t>(Count)]
+                   : nullptr;
+    }
+    // How many cells the position differs in from Target; and how much a jump changes that.
+    int ApartFrom(const TRows& Target) const;
+    int ApartChange(const TJump& J, const TRows& Target) const;
 
     // The beam search (beam.cpp).
     struct TStep {
         uint32_t Parent;
         TJump Move;
     };
+    // The jumps that the next layer may be made of.
+    struct TCandidates {
+        std::vector<uint32_t> Parents;
+        std::vector<TJump> Jumps;
+        std::vector<int32_t> Shapes; // the shape each leads to, against the beam's start
+        std::vector<int32_t> Scores; // the rank, lower first
+        void Clear()
+        {
+            Parents.clear();
+            Jumps.clear();
+            Shapes.clear();
+            Scores.clear();
+        }
+    };
+    void AddCandidates(uint32_t Parent, int32_t Shape, const TRows* Target, TCandidates& Candidates);
+    bool FinishesAtKnown(std::vector<std::vector<TStep>>& Steps, const TStep& Step);
     void TracePath(const std::vector<std::vector<TStep>>& Steps, uint32_t Index);
-    TOutcome Beam(std::size_t Width);
+    // FollowGuide: the positions nearest to the stored solution's with as many chips are kept first, those
+    // as near by shape; a position a few jumps off the solution gets back onto it this way far sooner than
+    // by shape alone when the way back is long, as it is on large boards.
+    TOutcome Beam(std::size_t Width, bool FollowGuide = false);
+    // A cell nearer to the solution's position counts as much as this much better shape.
+    static constexpr int GuideWeight = 8;
 };
 
 } // namespace qim::solver

@@ -405,6 +405,32 @@ TEST_F(StoredSolution, OneJumpOffItFindsTheWayBackOntoIt)
     EXPECT_TRUE(JumpsWin(*Off, R.Jumps));
 }
 
+// Four random jumps off the solution of a large puzzle, with 241 chips left: too many for the searches by
+// shape within these few positions, while the beam along the stored solution gets back onto it. The
+// answer plays, and ends in the solution's own last jumps.
+TEST(Solver, FourJumpsOffALargeSolutionTheBeamAlongItGetsBack)
+{
+    auto P = GeneratedPuzzle(5, {31, 21}, 108);
+    TRandom Rng(5 * 77);
+    PlaySolution(*P, P->SolutionLength / 4 + Rng.Random(P->SolutionLength / 2));
+    for (int K = 0; K < 4; ++K) {
+        std::vector<TMove> Open = OpenJumps(*P);
+        std::erase(Open, P->Solution[P->MoveCount + 1]);
+        MakeMove(*P, Open[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Open.size())))]);
+    }
+    ASSERT_EQ(CountChips(*P), 241);
+    TSolver Solver;
+    const TSolveResult R = Solver.Solve(*P, {.MaxNodes = 200000});
+    ASSERT_EQ(R.Verdict, TVerdict::Solvable);
+    EXPECT_TRUE(JumpsWin(*P, R.Jumps));
+    // Back on the solution: its last jumps end the answer.
+    std::size_t Shared = 0;
+    while (Shared < R.Jumps.size() &&
+           R.Jumps[R.Jumps.size() - 1 - Shared] == P->Solution[P->SolutionLength - Shared])
+        ++Shared;
+    EXPECT_GE(Shared, 10u);
+}
+
 // A win is remembered along its whole way: asked again one jump further on, the answer costs no search.
 TEST(Solver, WinsAreRememberedAlongTheirWay)
 {

@@ -129,8 +129,8 @@ function NextTask() {
 
 // A new puzzle. One above the default difficulty is made by the puzzle maker's worker, from where the
 // page's random numbers stand, so that it is the very puzzle the page would have made; play waits
-// meanwhile, and the page's thread only reads the puzzle's bytes. The canvas, if it has to grow, grows in
-// a task before the drawing; the grid follows in slices.
+// meanwhile, and the page's thread only reads the puzzle's bytes, in a task before the drawing's. The grid
+// follows in slices.
 async function GeneratePuzzle() {
   const S = Screen();
   const Area = Core._qim_generator_area(S.Width, S.Height);
@@ -154,8 +154,8 @@ async function GeneratePuzzle() {
     else
       Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
     FitCellSize();
-    if (Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize))
-      await NextTask();
+    Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize);
+    await NextTask();
     Game.Drawing = false;
     $('Game1').disabled = false;
   } else {

@@ -127,14 +127,15 @@ int TSearch::ShapeChange(const TJump& J) const
     std::copy_n(Chips.begin() + First - 1, Count + 2, Before.begin());
     After = Before;
     const uint64_t Bit = uint64_t{1} << J.X;
-    const int Row = J.Y + Pad - First + 1;
+    const int JumpRow = J.Y + Pad - First + 1;
+    const auto Row = static_cast<std::size_t>(JumpRow);
     if (J.Dir == 0)
-        After[static_cast<std::size_t>(Row)] ^= Bit * 7;
+        After[Row] ^= Bit * 7;
     else if (J.Dir == 1)
-        After[static_cast<std::size_t>(Row)] ^= (Bit >> 2) * 7;
+        After[Row] ^= (Bit >> 2) * 7;
     else
-        for (int I = 0; I < 3; ++I)
-            After[static_cast<std::size_t>(Row + (J.Dir == 2 ? I : -I))] ^= Bit;
+        for (std::size_t I = 0; I < 3; ++I)
+            After[J.Dir == 2 ? Row + I : Row - I] ^= Bit;
     return ShapeOf(After.data(), Count, Low) - ShapeOf(Before.data(), Count, Low);
 }
 

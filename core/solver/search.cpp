@@ -51,7 +51,7 @@ TOutcome TSearch::HelperRound(int Round)
     const int Growth = std::min(2 * Round, 40);
     // The beam first, as wide as the main search's later rounds.
     if (Growth + 2 * Variant <= 8) {
-        const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant));
+        const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant), Round % 2 == 1);
         if (Outcome != TOutcome::Stopped || !RoundOver)
             return Outcome;
     }
@@ -84,10 +84,13 @@ bool TSearch::FinishFromKnown()
     return Finished;
 }
 
-// How promising the eight columns from Low on in rows First..Last look, lower being better: chips with
-// no chip beside them are hard to clear up, and chips side by side are what jumps are made of. The
-// weights were chosen on generated puzzles: they win the most starts with a narrow beam.
-int TSearch::Shape(int First, int Last, int Low) const
+namespace {
+
+// How promising the eight columns from Low on in Rows[1..Count] look (Rows[0] and Rows[Count + 1] are the
+// rows around them), lower being better: chips with no chip beside them are hard to clear up, and chips
+// side by side are what jumps are made of. The weights were chosen on generated puzzles: they win the most
+// starts with a narrow beam.
+int ShapeOf(const uint64_t* Rows, int Count, int Low)
 {
     // The set bits among the eight from Low on.
     static constexpr auto Table = [] {
@@ -98,41 +101,42 @@ int TSearch::Shape(int First, int Last, int Low) const
     }();
     const auto BitsIn = [Low](uint64_t Bits) { return Table[(Bits >> Low) & 0xFF]; };
     int Alone = 0, Pairs = 0;
-    for (int R = First; R <= Last; ++R) {
-        const uint64_t C = Chips[R];
-        Alone += BitsIn(C & ~((C << 1) | (C >> 1) | Chips[R - 1] | Chips[R + 1]));
+    for (int R = 1; R <= Count; ++R) {
+        const uint64_t C = Rows[R];
+        Alone += BitsIn(C & ~((C << 1) | (C >> 1) | Rows[R - 1] | Rows[R + 1]));
         Pairs += BitsIn(C & (C >> 1));
-        if (R < Last)
-            Pairs += BitsIn(C & Chips[R + 1]);
+        if (R < Count)
+            Pairs += BitsIn(C & Rows[R + 1]);
     }
     return 2 * Alone - 3 * Pairs;
 }
 
-// The change of Shape over the whole board that the jump makes. Only the cells of the jump and their
-// neighbours change, all within one row or column of the jump and two cells of its ends.
-int TSearch::ShapeChange(const TJump& J)
+} // namespace
+
+// The change of shape over the whole board that the jump makes. Only the cells of the jump and their
+// neighbours change, all within one row or column of the jump and two cells of its ends: the rows around
+// it are copied, and weighed before and after.
+int TSearch::ShapeChange(const TJump& J) const
 {
     const int EndX = J.X + 2 * StepX[J.Dir], EndY = J.Y + 2 * StepY[J.Dir];
     const int First = std::max(std::min<int>(J.Y, EndY) - 1 + Pad, Pad);
     const int Last = std::min(std::max<int>(J.Y, EndY) + 1 + Pad, Height + Pad - 1);
     const int Low = std::max(std::min<int>(J.X, EndX) - 2, 0);
-    const int Before = Shape(First, Last, Low);
-    FlipChips(J);
-    const int After = Shape(First, Last, Low);
-    FlipChips(J);
-    return After - Before;
-}
-
-void TSearch::FlipChips(const TJump& J)
-{
+    const int Count = Last - First + 1;
+    std::array<uint64_t, 7> Before{}, After{};
+    std::copy_n(Chips.begin() + First - 1, Count + 2, Before.begin());
+    After = Before;
     const uint64_t Bit = uint64_t{1} << J.X;
+    const int JumpRow = J.Y + Pad - First + 1;
+    const auto Row = static_cast<std::size_t>(JumpRow);
     if (J.Dir == 0)
-        Chips[J.Y + Pad] ^= Bit * 7;
+        After[Row] ^= Bit * 7;
     else if (J.Dir == 1)
-        Chips[J.Y + Pad] ^= (Bit >> 2) * 7;
+        After[Row] ^= (Bit >> 2) * 7;
     else
-        for (int I = 0; I < 3; ++I)
-            Chips[J.Y + Pad + (J.Dir == 2 ? I : -I)] ^= Bit;
+        for (std::size_t I = 0; I < 3; ++I)
+            After[J.Dir == 2 ? Row + I : Row - I] ^= Bit;
+    return ShapeOf(After.data(), Count, Low) - ShapeOf(Before.data(), Count, Low);
 }
 
 void TSearch::AddOpenJumps()

@@ -178,9 +178,7 @@ private:
     bool CanBeReached(int X, int R) const;
 
     // How promising a position looks, lower being better, and what a jump changes of it.
-    int Shape(int First, int Last, int Low) const;
-    int ShapeChange(const TJump& J);
-    void FlipChips(const TJump& J);
+    int ShapeChange(const TJump& J) const;
     // Appends the open jumps to Moves.
     void AddOpenJumps();
     // The jumps in the order to try them, best first.

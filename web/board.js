@@ -140,6 +140,8 @@ export class TBoardView {
   }
 
   SetColors(Colors) {
+    if (Colors.every((Colour, I) => Colour === this.Colors[I]))
+      return;
     this.Colors = Colors.slice();
     this.Sprites = null;
   }

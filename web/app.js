@@ -141,11 +141,12 @@ async function GeneratePuzzle() {
     Game.Drawing = true;
     $('Game1').disabled = true;
     const Making = MakePuzzle({ ...Game.Area, Difficulty: Game.Difficulty });
-    // While the maker works, the canvas grows if it has to, to what any board of the area needs: the
-    // whole area at the present cell size, or the viewport where that is less, as the cell size then
-    // shrinks to fit.
-    await NextTask();
-    Board.Fit(Math.min(Game.Area.Width * Game.CellSize, S.Width), Math.min(Game.Area.Height * Game.CellSize, S.Height));
+    // While the maker works, the picture grows if it has to, a band a task, to what any board of the area
+    // needs: the whole area at the present cell size, or the viewport where that is less, as the cell size
+    // then shrinks to fit.
+    do
+      await NextTask();
+    while (Board.Fit(Math.min(Game.Area.Width * Game.CellSize, S.Width), Math.min(Game.Area.Height * Game.CellSize, S.Height)));
     const Made = await Making;
     if (Made.Bytes)
       Core.HEAPU8.set(Made.Bytes, Core._qim_bytes_buffer(Made.Bytes.length));
@@ -154,8 +155,9 @@ async function GeneratePuzzle() {
     else
       Core._qim_generate(Game.Area.Width, Game.Area.Height, Game.Difficulty);
     FitCellSize();
-    Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize);
-    await NextTask();
+    do
+      await NextTask();
+    while (Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize));
     Game.Drawing = false;
     $('Game1').disabled = false;
   } else {

@@ -2,11 +2,12 @@
 // cells a screen reader and the pointer find at the same squares.
 
 export class TBoardView {
-  constructor(Core, Canvas, Grid) {
+  constructor(Core, Picture, Grid) {
     this.Core = Core;
-    this.Canvas = Canvas;
+    this.Picture = Picture;
     this.Grid = Grid;
-    this.Context = Canvas.getContext('2d', { alpha: false });
+    this.Bands = []; // the picture's canvases, each BandPixels device pixels high, top to bottom
+    this.Wide = 0; // the bands' width in page pixels
     this.Width = 0;
     this.Height = 0;
     this.CellSize = 32;
@@ -26,6 +27,9 @@ export class TBoardView {
   // The grid's cells made or renamed in one task.
   static SliceCells = 600;
 
+  // The height of each of the picture's canvases, in device pixels.
+  static BandPixels = 256;
+
   static Css(Value) {
     return `rgb(${Value & 255},${(Value >> 8) & 255},${(Value >> 16) & 255})`;
   }
@@ -37,9 +41,9 @@ export class TBoardView {
     this.Width = Width;
     this.Height = Height;
     this.CellSize = CellSize;
-    this.Fit(Width * CellSize, Height * CellSize);
-    this.Context.setTransform(this.Ratio, 0, 0, this.Ratio, 0, 0);
-    for (const Box of [this.Canvas.parentElement.style, this.Grid.style]) {
+    while (this.Fit(Width * CellSize, Height * CellSize))
+      continue;
+    for (const Box of [this.Picture.parentElement.style, this.Grid.style]) {
       Box.width = `${Width * CellSize}px`;
       Box.height = `${Height * CellSize}px`;
     }
@@ -50,26 +54,54 @@ export class TBoardView {
     this.DrawAll();
   }
 
-  // A canvas given a new size is made anew, which for a large board costs the browser about as much as
-  // drawing it: the canvas only grows, to the largest board yet (Wide by High page pixels at least), and
-  // its box shows the board's part of it. Returns whether the canvas was made anew, which it then is at
-  // once, so that a caller can let a task end before the drawing.
+  // A canvas given a new size is made anew, which for a large board cost the browser 15 to 60 ms in one
+  // piece: the picture is a stack of bands, each a canvas of its own, which only grow, to the largest
+  // board yet (Wide by High page pixels at least); the board's box shows the board's part of them. Each
+  // call makes at most one band anew, at once, and returns whether it did, so that a caller can let a
+  // task end between the bands.
   Fit(Wide, High) {
     const Ratio = window.devicePixelRatio || 1;
-    const PixelsWide = Math.round(Wide * Ratio);
-    const PixelsHigh = Math.round(High * Ratio);
-    if (Ratio === this.Ratio && this.Canvas.width >= PixelsWide && this.Canvas.height >= PixelsHigh)
-      return false;
-    const Same = Ratio === this.Ratio;
-    this.Canvas.width = Same ? Math.max(this.Canvas.width, PixelsWide) : PixelsWide;
-    this.Canvas.height = Same ? Math.max(this.Canvas.height, PixelsHigh) : PixelsHigh;
-    this.Canvas.style.width = `${this.Canvas.width / Ratio}px`;
-    this.Canvas.style.height = `${this.Canvas.height / Ratio}px`;
-    this.Ratio = Ratio;
-    this.Context.setTransform(Ratio, 0, 0, Ratio, 0, 0);
-    this.Context.fillStyle = TBoardView.Css(this.Colors[1]);
-    this.Context.fillRect(0, 0, 1, 1);
-    return true;
+    if (Ratio !== this.Ratio) {
+      for (const Band of this.Bands)
+        Band.Canvas.remove();
+      this.Bands = [];
+      this.Wide = 0;
+      this.Ratio = Ratio;
+    }
+    this.Wide = Math.max(this.Wide, Wide);
+    const PixelsWide = Math.round(this.Wide * Ratio);
+    const Count = Math.ceil(High * Ratio / TBoardView.BandPixels);
+    for (let I = 0; I < Count; ++I) {
+      if (!this.Bands[I]) {
+        const Canvas = document.createElement('canvas');
+        Canvas.style.top = `${I * TBoardView.BandPixels / Ratio}px`;
+        this.Picture.append(Canvas);
+        this.Bands.push({ Canvas, Context: Canvas.getContext('2d', { alpha: false }) });
+      }
+      const Band = this.Bands[I];
+      if (Band.Canvas.width >= PixelsWide && Band.Canvas.height === TBoardView.BandPixels)
+        continue;
+      Band.Canvas.width = PixelsWide;
+      Band.Canvas.height = TBoardView.BandPixels;
+      Band.Canvas.style.width = `${PixelsWide / Ratio}px`;
+      Band.Canvas.style.height = `${TBoardView.BandPixels / Ratio}px`;
+      Band.Context.fillStyle = TBoardView.Css(this.Colors[1]);
+      Band.Context.fillRect(0, 0, 1, 1);
+      return true;
+    }
+    return false;
+  }
+
+  // Draw(Context) for each band that the board's rows from Top to Bottom (page pixels) cross, with the
+  // band's context placed so that the board's own coordinates draw there; a canvas leaves out what falls
+  // outside it.
+  Across(Top, Bottom, Draw) {
+    const High = TBoardView.BandPixels / this.Ratio;
+    for (let I = Math.max(0, Math.floor(Top / High)); I < this.Bands.length && I * High < Bottom; ++I) {
+      const C = this.Bands[I].Context;
+      C.setTransform(this.Ratio, 0, 0, this.Ratio, 0, -I * TBoardView.BandPixels);
+      Draw(C);
+    }
   }
 
   // The grid's rows are made or brought up to date a slice at a time, each slice in a task of its own, so
@@ -177,10 +209,12 @@ export class TBoardView {
   // every cell: a handful of fills however large the board, where one copy per cell would take the page's
   // thread for tens of milliseconds on a large board.
   DrawAll() {
-    const C = this.Context;
     const S = this.CellSize;
-    C.fillStyle = TBoardView.Css(this.Colors[1]);
-    C.fillRect(0, 0, this.Width * S, this.Height * S);
+    const Bottom = this.Height * S;
+    this.Across(0, Bottom, C => {
+      C.fillStyle = TBoardView.Css(this.Colors[1]);
+      C.fillRect(0, 0, this.Width * S, Bottom);
+    });
     // A small board is drawn cell by cell at once, sooner than the looks' pictures are made.
     const Sprites = this.Width * this.Height > TBoardView.SliceCells ? this.CellSprites() : null;
     const Core = this.Core;
@@ -196,19 +230,22 @@ export class TBoardView {
           if (Runs)
             Runs[Code].rect((X - 1) * S, (Y - 1) * S, (End - X + 1) * S, S);
           else
-            for (let At = X; At <= End; ++At)
-              this.PaintCell(C, Look, (At - 1) * S, (Y - 1) * S);
+            this.Across((Y - 1) * S, Y * S, C => {
+              for (let At = X; At <= End; ++At)
+                this.PaintCell(C, Look, (At - 1) * S, (Y - 1) * S);
+            });
         }
         X = End + 1;
       }
     if (Runs) {
-      C.imageSmoothingEnabled = false;
-      const Ratio = this.Ratio || 1;
-      Runs.forEach((Run, Code) => {
-        const Pattern = C.createPattern(Sprites[Code], 'repeat');
-        Pattern.setTransform(new DOMMatrix([1 / Ratio, 0, 0, 1 / Ratio, 0, 0]));
-        C.fillStyle = Pattern;
-        C.fill(Run);
+      this.Across(0, Bottom, C => {
+        C.imageSmoothingEnabled = false;
+        Runs.forEach((Run, Code) => {
+          const Pattern = C.createPattern(Sprites[Code], 'repeat');
+          Pattern.setTransform(new DOMMatrix([1 / this.Ratio, 0, 0, 1 / this.Ratio, 0, 0]));
+          C.fillStyle = Pattern;
+          C.fill(Run);
+        });
       });
     }
     if (this.Cursor)
@@ -262,7 +299,7 @@ export class TBoardView {
     if (!Look)
       return;
     const S = this.CellSize;
-    this.PaintCell(this.Context, Look, (X - 1) * S, (Y - 1) * S);
+    this.Across((Y - 1) * S, Y * S, C => this.PaintCell(C, Look, (X - 1) * S, (Y - 1) * S));
     const Cell = this.Cells[(Y - 1) * this.Width + (X - 1)];
     if (Cell) {
       const State = Core.UTF8ToString(Core._qim_cell_state_text(X, Y));
@@ -304,12 +341,15 @@ export class TBoardView {
     const { X, Y } = this.Cursor;
     if (X > this.Width || Y > this.Height)
       return;
-    const C = this.Context;
     const S = this.CellSize;
     const L = (X - 1) * S;
     const T = (Y - 1) * S;
     const W = Math.min(2, S);
     const Dash = 4;
+    this.Across(T, T + S, C => this.DrawCursorIn(C, L, T, S, W, Dash));
+  }
+
+  DrawCursorIn(C, L, T, S, W, Dash) {
     const Edge = (Left, Top, Length, Across) => {
       for (let At = 0; At < Length; At += Dash) {
         const Run = Math.min(Dash, Length - At);

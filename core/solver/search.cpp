@@ -49,9 +49,10 @@ TOutcome TSearch::MainRound(int Round)
 TOutcome TSearch::HelperRound(int Round)
 {
     const int Growth = std::min(2 * Round, 40);
-    // The beam first, as wide as the main search's later rounds.
+    // The beam first, as wide as the main search's later rounds; along the stored solution in the first
+    // round, which on a large board is all that a second allows.
     if (Growth + 2 * Variant <= 8) {
-        const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant), Round % 2 == 1);
+        const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant), Round % 2 == 0);
         if (Outcome != TOutcome::Stopped || !RoundOver)
             return Outcome;
     }

@@ -82,21 +82,28 @@ TGeneratorArea AreaOf(int Difficulty)
     return Difficulty > 108 ? TGeneratorArea{63, 48} : TGeneratorArea{31, 21};
 }
 
-// A generated puzzle followed along its solution a random number of jumps, then Off random legal jumps
-// off it (the first never the solution's own next jump); fewer when no jump is left.
-std::unique_ptr<TPuzzle> OffTheSolution(int Difficulty, int Seed, int Off)
+// A puzzle generated with Rng and followed along its solution a random number of jumps.
+std::unique_ptr<TPuzzle> AlongTheSolution(int Difficulty, TRandom& Rng)
 {
-    TRandom Rng(static_cast<uint64_t>(Difficulty) * 100003 + static_cast<uint64_t>(Seed));
     TQuietView View;
     auto P = std::make_unique<TPuzzle>();
     GeneratePuzzle(*P, Rng, View, AreaOf(Difficulty), Difficulty);
     const int Along = Rng.Random(P->SolutionLength);
     for (int K = 1; K <= Along; ++K)
         Play(*P, AsJump(P->Solution[K]));
+    return P;
+}
+
+// A generated puzzle followed along its solution a random number of jumps, then Off random legal jumps
+// off it (the first never the solution's own next jump); fewer when no jump is left.
+std::unique_ptr<TPuzzle> OffTheSolution(int Difficulty, int Seed, int Off)
+{
+    TRandom Rng(static_cast<uint64_t>(Difficulty) * 100003 + static_cast<uint64_t>(Seed));
+    auto P = AlongTheSolution(Difficulty, Rng);
     for (int K = 0; K < Off; ++K) {
         std::vector<TJumpAt> Jumps = OpenJumps(*P);
         if (K == 0) {
-            const TMove Next = P->Solution[Along + 1];
+            const TMove Next = P->Solution[P->MoveCount + 1];
             std::erase_if(Jumps, [&](const TJumpAt& J) {
                 return PackPos(J.FX, J.FY) == Next.From && PackPos(J.TX, J.TY) == Next.To;
             });
@@ -234,12 +241,7 @@ BENCHMARK(BM_Solve)
 std::unique_ptr<TPuzzle> DeadEnd(int Difficulty, int Seed)
 {
     TRandom Rng(static_cast<uint64_t>(Difficulty) * 7777 + static_cast<uint64_t>(Seed));
-    TQuietView View;
-    auto P = std::make_unique<TPuzzle>();
-    GeneratePuzzle(*P, Rng, View, AreaOf(Difficulty), Difficulty);
-    const int Along = Rng.Random(P->SolutionLength);
-    for (int K = 1; K <= Along; ++K)
-        Play(*P, AsJump(P->Solution[K]));
+    auto P = AlongTheSolution(Difficulty, Rng);
     for (std::vector<TJumpAt> Jumps = OpenJumps(*P); !Jumps.empty(); Jumps = OpenJumps(*P))
         Play(*P, Jumps[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Jumps.size())))]);
     if (CountChips(*P) == 1)

@@ -219,11 +219,16 @@ bool WeightsShowLost(const TProgramme& G, const std::vector<double>& Weights)
     // Lowering a weight to the sum of two others can double its size on each pass: past this bound the
     // check gives up, so that neither a weight nor the chips' total (at most 400 cells) can overflow.
     constexpr int64_t Largest = int64_t{1} << 52;
+    // Every weight lifted by the same small amount gives every jump's rule that much room, more than
+    // rounding and floating point take away. Without it a cell weighing 0 in the middle of two jumps
+    // that run both ways (a over b onto c, and c over b onto a) could round to just below 0, and then
+    // the repair lowers a and c in turn without end and gives the proof up.
+    constexpr double Lift = 1.0 / (1 << 20);
     std::vector<int64_t> Q(Weights.size());
     for (std::size_t I = 0; I < Weights.size(); ++I) {
         if (!(std::abs(Weights[I]) < 1e6))
             return false;
-        Q[I] = std::llround(Weights[I] * Scale);
+        Q[I] = std::llround((Weights[I] + Lift) * Scale);
     }
     bool Changed = true;
     for (int Pass = 0; Changed; ++Pass) {

@@ -1,5 +1,6 @@
 // Tests of the pagoda certificate: on small generated boards, every position it shows lost is lost by a
 // plain exhaustive search, and it shows lost some that the cheap proofs of loss leave open.
+#include "boardtext.h"
 #include "play.h"
 #include "solver.h"
 #include "solver/search.h"
@@ -121,6 +122,28 @@ TEST(PagodaCertificate, ShowsLostOnlyWhatIsLostAndMoreThanTheCheapProofs)
     EXPECT_GT(Positions, 1000);
     EXPECT_GT(BeyondCheap, 150);
     EXPECT_GT(Certified, BeyondCheap + 150);
+}
+
+// A lost position whose best weights put 0 on a cell that jumps cross both ways: rounded, the weight
+// could fall just below 0, and the proof was given up.
+TEST(PagodaCertificate, ShowsLostWhereRoundingLeavesAWeightOfZeroJustBelowIt)
+{
+    auto P = std::make_unique<TPuzzle>();
+    SetBoard(*P, {
+                     "..o---",
+                     "..o---",
+                     "....--",
+                     "-.o.--",
+                     "-.....",
+                     "-o.o..",
+                     "-.....",
+                     "-...--",
+                 });
+    const TSaid Said = Ask(*P);
+    EXPECT_FALSE(Said.CheapProofs);
+    EXPECT_TRUE(Said.Certified);
+    TExhaustive Check;
+    EXPECT_FALSE(Check.Solvable(*P));
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 // point of a generated puzzle's stored solution, 1 to 10 random legal jumps off it, the stored solution
 // kept, as it is in a game. For each difficulty and each distance off the solution: the share of
 // positions decided, won / lost / not known, and the median and 99th-percentile wall and processor time
-// (processor time of the whole process, so it exceeds the wall time when several threads search). Every
-// won verdict is replayed; "wrong" counts those that do not play out.
+// (processor time of the whole process, so it exceeds the wall time when several threads search), and the
+// positions looked at per second of processor time. Every won verdict is replayed; "wrong" counts those
+// that do not play out.
 //
 // The way back is measured on dead ends: a puzzle followed along its solution a random number of jumps,
 // then played at random until no jump is left, and asked how many moves to take back, within one second.
@@ -142,6 +143,7 @@ double Percentile(std::vector<double> Values, double Share)
 
 struct TTally {
     int Won = 0, Lost = 0, Unknown = 0, Wrong = 0;
+    double Positions = 0; // the positions the searches looked at, all threads together
     std::vector<double> Millis, CpuMillis;
 };
 
@@ -154,6 +156,7 @@ void SolveOne(const TPuzzle& P, TTally& Tally)
     const TSolveResult R = Solver.Solve(P, {.Deadline = Start + TimeLimit, .Threads = Threads});
     Tally.Millis.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
     Tally.CpuMillis.push_back(1000.0 * static_cast<double>(std::clock() - CpuStart) / CLOCKS_PER_SEC);
+    Tally.Positions += static_cast<double>(R.Nodes);
     switch (R.Verdict) {
     case TVerdict::Solvable:
         ++Tally.Won;
@@ -181,6 +184,11 @@ void Report(benchmark::State& State, const TTally& T)
     State.counters["p99_ms"] = Percentile(T.Millis, 0.99);
     State.counters["cpu_median_ms"] = Percentile(T.CpuMillis, 0.5);
     State.counters["cpu_p99_ms"] = Percentile(T.CpuMillis, 0.99);
+    // The searches' speed: thousands of positions per second of processor time.
+    double CpuMillis = 0;
+    for (const double Ms : T.CpuMillis)
+        CpuMillis += Ms;
+    State.counters["kpositions_per_cpu_s"] = CpuMillis > 0 ? T.Positions / CpuMillis : 0;
 }
 
 // The tallies per difficulty and distance, kept for the distance-0 row that sums them up.
@@ -210,6 +218,7 @@ void BM_Solve(benchmark::State& State)
                 Total.Lost += T.Lost;
                 Total.Unknown += T.Unknown;
                 Total.Wrong += T.Wrong;
+                Total.Positions += T.Positions;
                 Total.Millis.insert(Total.Millis.end(), T.Millis.begin(), T.Millis.end());
                 Total.CpuMillis.insert(Total.CpuMillis.end(), T.CpuMillis.begin(), T.CpuMillis.end());
             }

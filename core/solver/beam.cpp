@@ -95,6 +95,7 @@ void TSearch::AddCandidates(uint32_t Parent, int32_t Shape, const TRows* Target,
     Moves.clear();
     AddOpenJumps();
     const int Apart = Target ? ApartFrom(*Target) : 0;
+    FindLoneChips();
     for (const TJump& J : Moves) {
         const int32_t After = Shape + ShapeChange(J);
         Candidates.Parents.push_back(Parent);

@@ -85,59 +85,50 @@ bool TSearch::FinishFromKnown()
     return Finished;
 }
 
-namespace {
-
-// How promising the eight columns from Low on in Rows[1..Count] look (Rows[0] and Rows[Count + 1] are the
-// rows around them), lower being better: chips with no chip beside them are hard to clear up, and chips
-// side by side are what jumps are made of. The weights were chosen on generated puzzles: they win the most
-// starts with a narrow beam.
-int ShapeOf(const uint64_t* Rows, int Count, int Low)
+void TSearch::FindLoneChips()
 {
-    // The set bits among the eight from Low on.
-    static constexpr auto Table = [] {
-        std::array<uint8_t, 256> T{};
-        for (int I = 0; I < 256; ++I)
-            T[static_cast<std::size_t>(I)] = static_cast<uint8_t>(std::popcount(static_cast<unsigned>(I)));
-        return T;
-    }();
-    const auto BitsIn = [Low](uint64_t Bits) { return Table[(Bits >> Low) & 0xFF]; };
-    int Alone = 0, Pairs = 0;
-    for (int R = 1; R <= Count; ++R) {
-        const uint64_t C = Rows[R];
-        Alone += BitsIn(C & ~((C << 1) | (C >> 1) | Rows[R - 1] | Rows[R + 1]));
-        Pairs += BitsIn(C & (C >> 1));
-        if (R < Count)
-            Pairs += BitsIn(C & Rows[R + 1]);
+    for (int R = Pad; R < Height + Pad; ++R) {
+        const uint64_t C = Chips[R];
+        const uint64_t Left = C << 1, Right = C >> 1, Up = Chips[R - 1], Down = Chips[R + 1];
+        const uint64_t Across = Left ^ Right, Along = Up ^ Down;
+        NoNeighbour[R] = C & ~(Left | Right | Up | Down);
+        OneNeighbour[R] = C & (Across ^ Along) & ~((Left & Right) | (Up & Down));
     }
-    return 2 * Alone - 3 * Pairs;
 }
 
-} // namespace
-
-// The change of shape over the whole board that the jump makes. Only the cells of the jump and their
-// neighbours change, all within one row or column of the jump and two cells of its ends: the rows around
-// it are copied, and weighed before and after.
+// The change of shape over the whole board that the jump makes, from the cells around it: a jump from a
+// over b onto c. Pairs: a and b lose all theirs (the pair of a and b once), c gains all of its own but
+// the one with b. Chips alone: a and b were never alone (they are side by side) and c is alone afterwards
+// when b was its only neighbour; a chip next to a or b (other than these two) becomes alone when a or b
+// was its only neighbour, and one next to c stops being alone. No other cell is next to two of a, b
+// and c, so no chip is counted twice.
 int TSearch::ShapeChange(const TJump& J) const
 {
-    const int EndX = J.X + 2 * StepX[J.Dir], EndY = J.Y + 2 * StepY[J.Dir];
-    const int First = std::max(std::min<int>(J.Y, EndY) - 1 + Pad, Pad);
-    const int Last = std::min(std::max<int>(J.Y, EndY) + 1 + Pad, Height + Pad - 1);
-    const int Low = std::max(std::min<int>(J.X, EndX) - 2, 0);
-    const int Count = Last - First + 1;
-    std::array<uint64_t, 7> Before{}, After{};
-    std::copy_n(Chips.begin() + First - 1, Count + 2, Before.begin());
-    After = Before;
-    const uint64_t Bit = uint64_t{1} << J.X;
-    const int JumpRow = J.Y + Pad - First + 1;
-    const auto Row = static_cast<std::size_t>(JumpRow);
-    if (J.Dir == 0)
-        After[Row] ^= Bit * 7;
-    else if (J.Dir == 1)
-        After[Row] ^= (Bit >> 2) * 7;
-    else
-        for (std::size_t I = 0; I < 3; ++I)
-            After[J.Dir == 2 ? Row + I : Row - I] ^= Bit;
-    return ShapeOf(After.data(), Count, Low) - ShapeOf(Before.data(), Count, Low);
+    // The chips next to a cell of the board (0 <= X < 64).
+    const auto Neighbours = [this](int X, int R) {
+        const uint64_t Beside = (Chips[static_cast<std::size_t>(R)] << 1) >> X;
+        return static_cast<int>((Beside & 1) + (Beside >> 2 & 1) +
+                                (Chips[static_cast<std::size_t>(R - 1)] >> X & 1) +
+                                (Chips[static_cast<std::size_t>(R + 1)] >> X & 1));
+    };
+    // Whether (X, R), which may lie a cell off the board, is in Cells.
+    const auto In = [](const TRows& Cells, int X, int R) {
+        return static_cast<int>(Cells[static_cast<std::size_t>(R)] >> (X & 63) & 1) &
+               (X >= 0 && X < 64 ? 1 : 0);
+    };
+    const int DX = StepX[J.Dir], DY = StepY[J.Dir];
+    const int PX = DY, PY = DX; // across the jump
+    const int AX = J.X, AR = J.Y + Pad;
+    const int BX = AX + DX, BR = AR + DY;
+    const int CX = BX + DX, CR = BR + DY;
+    const int NearC = Neighbours(CX, CR);
+    const int Pairs = NearC - Neighbours(AX, AR) - Neighbours(BX, BR);
+    const int Alone = (NearC == 1 ? 1 : 0) + In(OneNeighbour, AX - DX, AR - DY) +
+                      In(OneNeighbour, AX + PX, AR + PY) + In(OneNeighbour, AX - PX, AR - PY) +
+                      In(OneNeighbour, BX + PX, BR + PY) + In(OneNeighbour, BX - PX, BR - PY) -
+                      In(NoNeighbour, CX + DX, CR + DY) - In(NoNeighbour, CX + PX, CR + PY) -
+                      In(NoNeighbour, CX - PX, CR - PY);
+    return 2 * Alone - 3 * Pairs;
 }
 
 void TSearch::AddOpenJumps()
@@ -171,6 +162,7 @@ void TSearch::OrderJumps(std::size_t First, std::size_t End)
     const TRows* Target = GuideFor(ChipCount - 1);
     if (Target && ApartFrom(*Target) > GuideReach)
         Target = nullptr;
+    FindLoneChips();
     for (std::size_t I = First; I < End; ++I) {
         const TJump J = Moves[I];
         int Rank = ShapeChange(J);

@@ -177,8 +177,13 @@ private:
     bool LoneChipsCanBeReached() const;
     bool CanBeReached(int X, int R) const;
 
-    // How promising a position looks, lower being better, and what a jump changes of it.
+    // How promising a position looks, lower being better: twice its chips with no chip beside them (hard
+    // to clear up) less three times its pairs of chips side by side (what jumps are made of); the weights
+    // were chosen on generated puzzles, as they win the most starts with a narrow beam. ShapeChange: what
+    // a jump changes of it, from the chips found by FindLoneChips() for the position.
     int ShapeChange(const TJump& J) const;
+    void FindLoneChips();
+    TRows NoNeighbour{}, OneNeighbour{}; // the chips with no chip beside them, and those with one
     // Appends the open jumps to Moves.
     void AddOpenJumps();
     // The jumps in the order to try them, best first.

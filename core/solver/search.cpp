@@ -106,15 +106,13 @@ int TSearch::ShapeChange(const TJump& J) const
 {
     // The chips next to a cell of the board (0 <= X < 64).
     const auto Neighbours = [this](int X, int R) {
-        const uint64_t Beside = (Chips[static_cast<std::size_t>(R)] << 1) >> X;
-        return static_cast<int>((Beside & 1) + (Beside >> 2 & 1) +
-                                (Chips[static_cast<std::size_t>(R - 1)] >> X & 1) +
-                                (Chips[static_cast<std::size_t>(R + 1)] >> X & 1));
+        const uint64_t Beside = (Chips[R] << 1) >> X;
+        return static_cast<int>((Beside & 1) + (Beside >> 2 & 1) + (Chips[R - 1] >> X & 1) +
+                                (Chips[R + 1] >> X & 1));
     };
     // Whether (X, R), which may lie a cell off the board, is in Cells.
     const auto In = [](const TRows& Cells, int X, int R) {
-        return static_cast<int>(Cells[static_cast<std::size_t>(R)] >> (X & 63) & 1) &
-               (X >= 0 && X < 64 ? 1 : 0);
+        return static_cast<int>(Cells[R] >> (X & 63) & 1) & (X >= 0 && X < 64 ? 1 : 0);
     };
     const int DX = StepX[J.Dir], DY = StepY[J.Dir];
     const int PX = DY, PY = DX; // across the jump

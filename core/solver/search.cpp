@@ -25,8 +25,11 @@ TOutcome TSearch::Run()
 TOutcome TSearch::MainRound(int Round)
 {
     const int Growth = std::min(2 * Round, 40);
-    if (Guide && Round < 8) {
-        const TOutcome Back = Rejoin(2 + 2 * Round, uint64_t{2000} << Growth);
+    // A way back onto the solution is short when there is one: the search for it gets an eighth of the
+    // depth-first search's positions, in the first four rounds only. Given as many as that search in
+    // every round, it took six tenths of what proving a lost position cost, and decided no more.
+    if (Guide && Round < 4) {
+        const TOutcome Back = Rejoin(2 + 2 * Round, uint64_t{250} << Growth);
         if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
             return Back;
     }

@@ -220,9 +220,9 @@ bool WeightsShowLost(const TProgramme& G, const std::vector<double>& Weights)
     // check gives up, so that neither a weight nor the chips' total (at most 400 cells) can overflow.
     constexpr int64_t Largest = int64_t{1} << 52;
     // Every weight lifted by the same small amount gives every jump's rule that much room, more than
-    // rounding and floating point take away. Without it a cell weighing 0 in the middle of two jumps
-    // that run both ways (a over b onto c, and c over b onto a) could round to just below 0, and then
-    // the repair lowers a and c in turn without end and gives the proof up.
+    // rounding and floating point take away. Without it, rounding broke rules that the optimum meets
+    // exactly by a unit, and where the weights beside are below 0, lowering one to their sum broke
+    // others in turn: the repair ran away and gave up a proof that was sound.
     constexpr double Lift = 1.0 / (1 << 20);
     std::vector<int64_t> Q(Weights.size());
     for (std::size_t I = 0; I < Weights.size(); ++I) {

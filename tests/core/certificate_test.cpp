@@ -124,9 +124,9 @@ TEST(PagodaCertificate, ShowsLostOnlyWhatIsLostAndMoreThanTheCheapProofs)
     EXPECT_GT(Certified, BeyondCheap + 150);
 }
 
-// A lost position whose best weights put 0 on a cell that jumps cross both ways: rounded, the weight
-// could fall just below 0, and the proof was given up.
-TEST(PagodaCertificate, ShowsLostWhereRoundingLeavesAWeightOfZeroJustBelowIt)
+// A lost position whose best weights, once rounded, broke a jump's rule by a unit beside weights below
+// 0: the repair ran away and the proof was given up.
+TEST(PagodaCertificate, ShowsLostWhereRoundingBreaksAJumpsRuleBesideNegativeWeights)
 {
     auto P = std::make_unique<TPuzzle>();
     SetBoard(*P, {

@@ -3,7 +3,6 @@
 #include "search.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 
 namespace qim::solver {

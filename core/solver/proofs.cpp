@@ -228,6 +228,9 @@ void TSearch::StudyBoard()
         Cornered[R] = B & ~Leaves;
     }
     BoardIsOnePiece = ReachIsOnePiece();
+    BoardCells = 0;
+    for (int R = Pad; R < Height + Pad; ++R)
+        BoardCells += std::popcount(Board[R]);
 }
 
 } // namespace qim::solver

@@ -26,16 +26,6 @@ int TSearch::ApartFromGuide(int Count) const
     return ApartFrom((*Guide)[static_cast<std::size_t>(Count)]);
 }
 
-int TSearch::ApartChange(const TJump& J, const TRows& Target) const
-{
-    int Change = 0;
-    for (int Step = 0; Step < 3; ++Step) {
-        const int R = J.Y + Step * StepY[J.Dir] + Pad, X = J.X + Step * StepX[J.Dir];
-        Change += ((Chips[R] ^ Target[R]) >> X & 1) ? -1 : 1;
-    }
-    return Change;
-}
-
 // Won (with Path) when the solution is met within Depth jumps; otherwise Lost, meaning only "not this
 // way", or Stopped.
 TOutcome TSearch::Rejoin(int Depth, uint64_t Limit)

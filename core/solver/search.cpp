@@ -34,7 +34,7 @@ TOutcome TSearch::MainRound(int Round)
     }
     // A beam along the stored solution, half as wide as the other: it either gets back onto the
     // solution soon or not at all.
-    if (Guide && Growth <= 8) {
+    if (Guide && Growth <= 8 && BeamPays(std::size_t{64} << Growth)) {
         const TOutcome Along = Beam(std::size_t{64} << Growth, true);
         if (Along != TOutcome::Stopped || !RoundOver)
             return Along;
@@ -43,7 +43,7 @@ TOutcome TSearch::MainRound(int Round)
     // A wider beam would need more memory than a game should take (a layer of 32768 positions on the
     // largest board takes some 13 MB, and its candidates more); from there on only the depth-first
     // search grows.
-    if (Outcome != TOutcome::Stopped || !RoundOver || Growth > 8)
+    if (Outcome != TOutcome::Stopped || !RoundOver || Growth > 8 || !BeamPays(std::size_t{128} << Growth))
         return Outcome;
     return Beam(std::size_t{128} << Growth);
 }
@@ -53,8 +53,9 @@ TOutcome TSearch::HelperRound(int Round)
     const int Growth = std::min(2 * Round, 40);
     // The beam first, as wide as the main search's later rounds; along the stored solution in the first
     // round, which on a large board is all that a second allows.
-    if (Growth + 2 * Variant <= 8) {
-        const TOutcome Outcome = Beam(std::size_t{128} << (Growth + 2 * Variant), Round % 2 == 0);
+    const std::size_t Width = std::size_t{128} << (Growth + 2 * Variant);
+    if (Growth + 2 * Variant <= 8 && BeamPays(Width)) {
+        const TOutcome Outcome = Beam(Width, Round % 2 == 0);
         if (Outcome != TOutcome::Stopped || !RoundOver)
             return Outcome;
     }
@@ -96,39 +97,6 @@ void TSearch::FindLoneChips()
         NoNeighbour[R] = C & ~(Left | Right | Up | Down);
         OneNeighbour[R] = C & (Across ^ Along) & ~((Left & Right) | (Up & Down));
     }
-}
-
-// The change of shape over the whole board that the jump makes, from the cells around it: a jump from a
-// over b onto c. Pairs: a and b lose all theirs (the pair of a and b once), c gains all of its own but
-// the one with b. Chips alone: a and b were never alone (they are side by side) and c is alone afterwards
-// when b was its only neighbour; a chip next to a or b (other than these two) becomes alone when a or b
-// was its only neighbour, and one next to c stops being alone. No other cell is next to two of a, b
-// and c, so no chip is counted twice.
-int TSearch::ShapeChange(const TJump& J) const
-{
-    // The chips next to a cell of the board (0 <= X < 64).
-    const auto Neighbours = [this](int X, int R) {
-        const uint64_t Beside = (Chips[R] << 1) >> X;
-        return static_cast<int>((Beside & 1) + (Beside >> 2 & 1) + (Chips[R - 1] >> X & 1) +
-                                (Chips[R + 1] >> X & 1));
-    };
-    // Whether (X, R), which may lie a cell off the board, is in Cells.
-    const auto In = [](const TRows& Cells, int X, int R) {
-        return static_cast<int>(Cells[R] >> (X & 63) & 1) & (X >= 0 && X < 64 ? 1 : 0);
-    };
-    const int DX = StepX[J.Dir], DY = StepY[J.Dir];
-    const int PX = DY, PY = DX; // across the jump
-    const int AX = J.X, AR = J.Y + Pad;
-    const int BX = AX + DX, BR = AR + DY;
-    const int CX = BX + DX, CR = BR + DY;
-    const int NearC = Neighbours(CX, CR);
-    const int Pairs = NearC - Neighbours(AX, AR) - Neighbours(BX, BR);
-    const int Alone = (NearC == 1 ? 1 : 0) + In(OneNeighbour, AX - DX, AR - DY) +
-                      In(OneNeighbour, AX + PX, AR + PY) + In(OneNeighbour, AX - PX, AR - PY) +
-                      In(OneNeighbour, BX + PX, BR + PY) + In(OneNeighbour, BX - PX, BR - PY) -
-                      In(NoNeighbour, CX + DX, CR + DY) - In(NoNeighbour, CX + PX, CR + PY) -
-                      In(NoNeighbour, CX - PX, CR - PY);
-    return 2 * Alone - 3 * Pairs;
 }
 
 void TSearch::AddOpenJumps()
@@ -186,6 +154,11 @@ void TSearch::OrderJumps(std::size_t First, std::size_t End)
         Moves[K] = J;
         Ranks[K] = Rank;
     }
+    // A helper's depth-first search takes the first jumps the other way round, worst first, so that on a
+    // lost position the two threads start on different branches and each finds the other's in the table.
+    if (Variant != 0 && Path.size() < SplitLevels)
+        std::reverse(Moves.begin() + static_cast<std::ptrdiff_t>(First),
+                     Moves.begin() + static_cast<std::ptrdiff_t>(End));
 }
 
 bool TWatch::Look()

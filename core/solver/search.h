@@ -56,7 +56,8 @@ public:
     // the position nearer to it are tried first: they find the way back onto it soonest.
     const std::vector<TRows>* Guide = nullptr;
     // 0: the main search; otherwise a helper on another thread, which searches in another order (the
-    // beam first and wider, equal jumps the other way round) so that the two seldom do the same work.
+    // beam first and wider, equal jumps the other way round, the first jumps of its depth-first search
+    // worst first) so that the two seldom do the same work.
     int Variant = 0;
 
     void SetCell(int X, int Y) // a chip on an empty cell
@@ -157,6 +158,20 @@ private:
     bool BoardIsOnePiece = true;
     // How many cells apart from the solution a position may be for the guide to order its jumps.
     static constexpr int GuideReach = 40;
+    // The levels below a depth-first search's start at which a helper takes the jumps worst first.
+    static constexpr std::size_t SplitLevels = 3;
+    // On a small board, a position of few chips gets no beam wider than this. Its wins there come from
+    // narrower beams, and the lost ones need millions of positions of depth-first search, which both
+    // threads then share: lost positions of 25 chips were proved in half the time, wide beams left out.
+    // On larger boards such positions are often won only by a wide beam.
+    static constexpr int FewChips = 40;
+    static constexpr int SmallBoard = 100; // cells
+    static constexpr std::size_t FewChipsWidest = 2048;
+    int BoardCells = 0;
+    bool BeamPays(std::size_t Width) const
+    {
+        return ChipCount > FewChips || BoardCells > SmallBoard || Width <= FewChipsWidest;
+    }
     uint64_t RoundLimit = 0; // nodes at which the current round gives up
     bool RoundOver = false;  // the round's limit, not the caller's budget, stopped the search
 
@@ -262,5 +277,49 @@ private:
     // A cell nearer to the solution's position counts as much as this much better shape.
     static constexpr int GuideWeight = 8;
 };
+
+// Inline: the beam weighs every jump of every position it keeps with these.
+// The change of shape over the whole board that the jump makes, from the cells around it: a jump from a
+// over b onto c. Pairs: a and b lose all theirs (the pair of a and b once), c gains all of its own but
+// the one with b. Chips alone: a and b were never alone (they are side by side) and c is alone afterwards
+// when b was its only neighbour; a chip next to a or b (other than these two) becomes alone when a or b
+// was its only neighbour, and one next to c stops being alone. No other cell is next to two of a, b
+// and c, so no chip is counted twice.
+inline int TSearch::ShapeChange(const TJump& J) const
+{
+    // The chips next to a cell of the board (0 <= X < 64).
+    const auto Neighbours = [this](int X, int R) {
+        const uint64_t Beside = (Chips[R] << 1) >> X;
+        return static_cast<int>((Beside & 1) + (Beside >> 2 & 1) + (Chips[R - 1] >> X & 1) +
+                                (Chips[R + 1] >> X & 1));
+    };
+    // Whether (X, R), which may lie a cell off the board, is in Cells.
+    const auto In = [](const TRows& Cells, int X, int R) {
+        return static_cast<int>(Cells[R] >> (X & 63) & 1) & (X >= 0 && X < 64 ? 1 : 0);
+    };
+    const int DX = StepX[J.Dir], DY = StepY[J.Dir];
+    const int PX = DY, PY = DX; // across the jump
+    const int AX = J.X, AR = J.Y + Pad;
+    const int BX = AX + DX, BR = AR + DY;
+    const int CX = BX + DX, CR = BR + DY;
+    const int NearC = Neighbours(CX, CR);
+    const int Pairs = NearC - Neighbours(AX, AR) - Neighbours(BX, BR);
+    const int Alone = (NearC == 1 ? 1 : 0) + In(OneNeighbour, AX - DX, AR - DY) +
+                      In(OneNeighbour, AX + PX, AR + PY) + In(OneNeighbour, AX - PX, AR - PY) +
+                      In(OneNeighbour, BX + PX, BR + PY) + In(OneNeighbour, BX - PX, BR - PY) -
+                      In(NoNeighbour, CX + DX, CR + DY) - In(NoNeighbour, CX + PX, CR + PY) -
+                      In(NoNeighbour, CX - PX, CR - PY);
+    return 2 * Alone - 3 * Pairs;
+}
+
+inline int TSearch::ApartChange(const TJump& J, const TRows& Target) const
+{
+    int Change = 0;
+    for (int Step = 0; Step < 3; ++Step) {
+        const int R = J.Y + Step * StepY[J.Dir] + Pad, X = J.X + Step * StepX[J.Dir];
+        Change += ((Chips[R] ^ Target[R]) >> X & 1) ? -1 : 1;
+    }
+    return Change;
+}
 
 } // namespace qim::solver

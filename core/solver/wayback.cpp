@@ -61,6 +61,12 @@ int NextToTry(const std::vector<bool>& Tried, int Low, int High)
     return 0;
 }
 
+bool BudgetLeft(const TSolveBudget& Budget, uint64_t Spent)
+{
+    return Spent < Budget.MaxNodes && std::chrono::steady_clock::now() < Budget.Deadline &&
+           !(Budget.Cancel && Budget.Cancel->load(std::memory_order_relaxed));
+}
+
 } // namespace
 
 TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share)
@@ -118,6 +124,13 @@ TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budg
         const auto Untried = std::count(Tried.begin() + Low + 1, Tried.begin() + High, false);
         Try(Back, Untried == 1 ? 1.0 : 0.5);
     }
+    // Every position left open was tried, some with a small share: what is left goes to the one just after
+    // the latest won, again while it turns out won. The table keeps what the first tries proved lost, so
+    // a second try goes on from there. Of 13 dead ends of difficulty 10 left unproved within a second, 4
+    // had stopped with more than a third of it unspent.
+    while (High - Low > 1 && BudgetLeft(Budget, Result.Nodes))
+        if (Try(High - 1, 1.0) == TVerdict::Unknown)
+            break;
     Result.MovesBack = High;
     Result.Nearest = Result.Nearest && High - Low == 1;
     return Result;

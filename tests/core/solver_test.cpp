@@ -577,28 +577,53 @@ int NearestWinnable(const TPuzzle& P)
     }
 }
 
-TEST(WayBack, NearestWinnablePositionAgreesWithTheExhaustiveSearch)
+// Twelve small dead ends: generated puzzles left off their solutions, then played at random until no jump
+// is left (and more than one chip is).
+std::vector<std::unique_ptr<TPuzzle>> DeadEnds()
 {
     TQuietView View;
-    int Checked = 0;
-    for (int Seed = 1; Seed <= 60 && Checked < 12; ++Seed) {
-        SCOPED_TRACE("seed " + std::to_string(Seed));
+    std::vector<std::unique_ptr<TPuzzle>> Ends;
+    for (int Seed = 1; Seed <= 60 && Ends.size() < 12; ++Seed) {
         TRandom Rng(static_cast<uint64_t>(Seed));
         auto Start = std::make_unique<TPuzzle>();
         GeneratePuzzle(*Start, Rng, View, {31, 21}, 4);
-        // Off the solution, then on at random until no jump is left.
         auto P = OffTheSolution(*Start, Rng);
         for (std::vector<TMove> Jumps = OpenJumps(*P); !Jumps.empty(); Jumps = OpenJumps(*P))
             MakeMove(*P, Jumps[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Jumps.size())))]);
-        if (CountChips(*P) == 1)
-            continue;
-        ++Checked;
-        TSolver Solver{TableEntries};
-        const TWayBack Back = FindWayBack(Solver, *P, Ample());
-        EXPECT_TRUE(Back.Nearest);
-        EXPECT_EQ(Back.MovesBack, NearestWinnable(*P));
+        if (CountChips(*P) > 1)
+            Ends.push_back(std::move(P));
     }
-    EXPECT_GE(Checked, 12);
+    return Ends;
+}
+
+TEST(WayBack, NearestWinnablePositionAgreesWithTheExhaustiveSearch)
+{
+    const auto Ends = DeadEnds();
+    ASSERT_EQ(Ends.size(), 12u);
+    for (std::size_t I = 0; I < Ends.size(); ++I) {
+        SCOPED_TRACE("dead end " + std::to_string(I));
+        TSolver Solver{TableEntries};
+        const TWayBack Back = FindWayBack(Solver, *Ends[I], Ample());
+        EXPECT_TRUE(Back.Nearest);
+        EXPECT_EQ(Back.MovesBack, NearestWinnable(*Ends[I]));
+    }
+}
+
+// With a small budget the answer may stay unproved, but only once the budget is spent: positions tried
+// with a share of it and left open get what the others did not use.
+TEST(WayBack, LeavesTheNearestUnprovedOnlyWithTheBudgetSpent)
+{
+    const auto Ends = DeadEnds();
+    for (const uint64_t Budget : {1000, 3000, 10000})
+        for (std::size_t I = 0; I < Ends.size(); ++I) {
+            SCOPED_TRACE("dead end " + std::to_string(I) + ", budget " + std::to_string(Budget));
+            TSolver Solver{TableEntries};
+            const TWayBack Back = FindWayBack(Solver, *Ends[I], {.MaxNodes = Budget});
+            if (Back.Nearest)
+                EXPECT_EQ(Back.MovesBack, NearestWinnable(*Ends[I]));
+            else
+                EXPECT_GE(Back.Nodes, Budget);
+        }
 }
 
 TEST(WayBack, WithNoBudgetTheSolutionsPathIsTheAnswerNotProvedNearest)

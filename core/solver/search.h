@@ -278,13 +278,13 @@ private:
     static constexpr int GuideWeight = 8;
 };
 
-// Inline: the beam weighs every jump of every position it keeps with these.
-// The change of shape over the whole board that the jump makes, from the cells around it: a jump from a
-// over b onto c. Pairs: a and b lose all theirs (the pair of a and b once), c gains all of its own but
-// the one with b. Chips alone: a and b were never alone (they are side by side) and c is alone afterwards
-// when b was its only neighbour; a chip next to a or b (other than these two) becomes alone when a or b
-// was its only neighbour, and one next to c stops being alone. No other cell is next to two of a, b
-// and c, so no chip is counted twice.
+// The change of shape over the whole board that the jump makes, from the cells around it (inline, as the
+// beam weighs every jump of every position it keeps with this and the next): a jump from a over b onto c.
+// Pairs: a and b lose all theirs (the pair of a and b once), c gains all of its own but the one with b. Chips
+// alone: a and b were never alone (they are side by side) and c is alone afterwards when b was its only
+// neighbour; a chip next to a or b (other than these two) becomes alone when a or b was its only neighbour,
+// and one next to c stops being alone. No other cell is next to two of a, b and c, so no chip is counted
+// twice.
 inline int TSearch::ShapeChange(const TJump& J) const
 {
     // The chips next to a cell of the board (0 <= X < 64).

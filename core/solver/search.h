@@ -51,9 +51,10 @@ public:
     uint32_t Check = 0;
     uint64_t Nodes = 0;
     std::vector<TJump> Path; // after a win: the jumps, in playing order
-    // The positions of the stored solution by their number of chips, when it plays; empty otherwise. A
-    // position a few jumps off the solution differs from one on it in a few cells, so jumps that bring
-    // the position nearer to it are tried first: they find the way back onto it soonest.
+    // The positions of the stored solution by their number of chips, when it plays, or of the latest win
+    // found when that is nearer; empty otherwise. A position a few jumps off the solution differs from one
+    // on it in a few cells, so jumps that bring the position nearer to it are tried first: they find the
+    // way back onto it soonest.
     const std::vector<TRows>* Guide = nullptr;
     // 0: the main search; otherwise a helper on another thread, which searches in another order (the
     // beam first and wider, equal jumps the other way round, the first jumps of its depth-first search
@@ -141,6 +142,9 @@ public:
     // When the position is known to be won: appends the known jumps to Path, replayed and checked, and
     // leaves the position as it was.
     bool FinishFromKnown();
+
+    // How many cells the position differs in from Target; ApartChange below: how much a jump changes that.
+    int ApartFrom(const TRows& Target) const;
 
     // True once the caller's budget is spent or the question cancelled.
     bool CallerStops() { return Watch.Stop(); }
@@ -244,8 +248,6 @@ private:
                    ? &(*Guide)[static_cast<std::size_t>(Count)]
                    : nullptr;
     }
-    // How many cells the position differs in from Target; and how much a jump changes that.
-    int ApartFrom(const TRows& Target) const;
     int ApartChange(const TJump& J, const TRows& Target) const;
 
     // The beam search (beam.cpp).

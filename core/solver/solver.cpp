@@ -134,6 +134,17 @@ TOutcome RunSearches(TSearch& S, std::vector<TSearch>& Helpers, int Threads, con
     return Outcome;
 }
 
+// True when Line reaches down from more chips than S has and its position of as many chips is nearer to
+// S's than the guide S has (if any).
+bool NearerGuide(const TSearch& S, const std::vector<TRows>& Line)
+{
+    const auto Count = static_cast<std::size_t>(S.ChipCount);
+    if (Count >= Line.size())
+        return false;
+    const TRows* Now = S.Guide && Count < S.Guide->size() ? &(*S.Guide)[Count] : nullptr;
+    return !Now || S.ApartFrom(Line[Count]) < S.ApartFrom(*Now);
+}
+
 // The position in P's playable area as board words; Cells: how many board cells there are.
 void ReadPosition(const TPuzzle& P, TSearch& S, int& Cells)
 {
@@ -159,6 +170,9 @@ struct TSolver::TImpl {
     TLostTable Lost;
     TWonMap Won;
     std::vector<TRows> Guide;
+    // The positions of the latest win found by a search, by their number of chips: a guide like the
+    // stored solution's, and nearer to it for a position a jump or two after the one that was won.
+    std::vector<TRows> Line;
     TRows Shape{};
     int ShapeWidth = -1;
     int ShapeHeight = -1;
@@ -175,6 +189,7 @@ void TSolver::Reset()
 {
     Impl->Lost.Clear();
     Impl->Won.Clear();
+    Impl->Line.clear();
 }
 
 std::size_t TSolver::MemoryInUse() const
@@ -194,6 +209,7 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
     if (S.Width != Impl->ShapeWidth || S.Height != Impl->ShapeHeight || S.Board != Impl->Shape) {
         Impl->Lost.Release();
         Impl->Won.Clear();
+        Impl->Line.clear();
         Impl->Shape = S.Board;
         Impl->ShapeWidth = S.Width;
         Impl->ShapeHeight = S.Height;
@@ -213,6 +229,8 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
         Impl->Won.Add(Place.Key, Place.Check, Next);
     if (!Impl->Guide.empty())
         S.Guide = &Impl->Guide;
+    if (NearerGuide(S, Impl->Line))
+        S.Guide = &Impl->Line;
     if (Impl->Lost.Empty()) {
         // A second of search proves up to a few million positions lost, whatever the board's size, and a
         // table that holds too few of them makes the search prove the same positions again and again: a
@@ -241,11 +259,14 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
         Result.Verdict = TVerdict::Solvable;
         // Every position on the way is won: remembered, so that the next question along it costs nothing.
         TSearch Replay = Root;
+        Impl->Line.assign(static_cast<std::size_t>(Root.ChipCount) + 1, TRows{});
         for (const TJump& J : Winner->Path) {
             Result.Jumps.push_back(ToMove(J));
             Impl->Won.Add(Replay.Key, Replay.Check, J);
+            Impl->Line[static_cast<std::size_t>(Replay.ChipCount)] = Replay.Chips;
             Replay.Jump(J);
         }
+        Impl->Line[1] = Replay.Chips;
     } else {
         Result.Verdict = Outcome == TOutcome::Lost ? TVerdict::NotSolvable : TVerdict::Unknown;
     }

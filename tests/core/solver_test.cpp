@@ -450,6 +450,29 @@ TEST(Solver, WinsAreRememberedAlongTheirWay)
     EXPECT_GT(Solver.Solve(*P, Ample()).Nodes, 1u);
 }
 
+// A player who asks at every jump off the stored solution: each position is a jump off the latest win,
+// which guides the next search as the stored solution would. Eight jumps off it on a large board, every
+// answer is won within a budget that leaves the last position open to a solver with no such win.
+TEST(Solver, EachAnswerOffTheSolutionGuidesTheNext)
+{
+    auto P = GeneratedPuzzle(2, {31, 21}, 108);
+    TRandom Rng(2 * 77);
+    PlaySolution(*P, P->SolutionLength / 4 + Rng.Random(P->SolutionLength / 2));
+    const TSolveBudget Budget{.MaxNodes = 100000};
+    TSolver Asked;
+    for (int K = 0; K < 8; ++K) {
+        std::vector<TMove> Open = OpenJumps(*P);
+        if (K == 0)
+            std::erase(Open, P->Solution[P->MoveCount + 1]);
+        MakeMove(*P, Open[static_cast<std::size_t>(Rng.Random(static_cast<int32_t>(Open.size())))]);
+        const TSolveResult R = Asked.Solve(*P, Budget);
+        ASSERT_EQ(R.Verdict, TVerdict::Solvable) << K + 1 << " jumps off";
+        EXPECT_TRUE(JumpsWin(*P, R.Jumps));
+    }
+    TSolver Fresh;
+    EXPECT_EQ(Fresh.Solve(*P, Budget).Verdict, TVerdict::Unknown);
+}
+
 Rows LostAfterASearch();
 
 // The solver takes no memory until it searches, then as much as the board needs, and gives a larger

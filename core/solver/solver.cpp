@@ -23,16 +23,6 @@ constexpr bool ThreadsAvailable = true;
 #endif
 constexpr int MostThreads = 8;
 
-bool FollowsSolution(const TPuzzle& P)
-{
-    if (P.MoveCount < 0 || P.MoveCount > P.SolutionLength || P.SolutionLength > MoveCapacity)
-        return false;
-    for (int I = 1; I <= P.MoveCount; ++I)
-        if (!(P.History[I] == P.Solution[I]))
-            return false;
-    return true;
-}
-
 // The rest of the stored solution, if the moves so far follow it and it still plays out here to one chip.
 bool RestOfSolution(const TPuzzle& P, const TSearch& S, std::vector<TMove>& Rest)
 {
@@ -165,6 +155,16 @@ void ReadPosition(const TPuzzle& P, TSearch& S, int& Cells)
 
 } // namespace
 
+bool FollowsSolution(const TPuzzle& P)
+{
+    if (P.MoveCount < 0 || P.MoveCount > P.SolutionLength || P.SolutionLength > MoveCapacity)
+        return false;
+    for (int I = 1; I <= P.MoveCount; ++I)
+        if (!(P.History[I] == P.Solution[I]))
+            return false;
+    return true;
+}
+
 struct TSolver::TImpl {
     std::size_t MostEntries = 0;
     TLostTable Lost;
@@ -251,7 +251,10 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
     const TSearch Root = S;
     std::vector<TSearch> Helpers;
     const TSearch* Winner = &S;
-    const TOutcome Outcome = RunSearches(S, Helpers, Budget.Threads, Winner);
+    // A position that an earlier search proved won or lost is answered at once, whatever the budget.
+    const TOutcome Outcome = S.KnownLost()         ? TOutcome::Lost
+                             : S.FinishFromKnown() ? TOutcome::Won
+                                                   : RunSearches(S, Helpers, Budget.Threads, Winner);
     Result.Nodes = S.Nodes;
     for (const TSearch& Helper : Helpers)
         Result.Nodes += Helper.Nodes;

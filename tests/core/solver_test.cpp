@@ -431,7 +431,8 @@ TEST(Solver, FourJumpsOffALargeSolutionTheBeamAlongItGetsBack)
     EXPECT_GE(Shared, 10u);
 }
 
-// A win is remembered along its whole way: asked again one jump further on, the answer costs no search.
+// A win is remembered along its whole way: asked again one jump further on, the answer costs no search,
+// and needs no budget.
 TEST(Solver, WinsAreRememberedAlongTheirWay)
 {
     auto P = WithoutSolution(*GeneratedPuzzle(4, {31, 21}, 10));
@@ -440,9 +441,9 @@ TEST(Solver, WinsAreRememberedAlongTheirWay)
     ASSERT_EQ(First.Verdict, TVerdict::Solvable);
     ASSERT_GT(First.Nodes, 1u);
     MakeMove(*P, First.Jumps.front());
-    const TSolveResult Next = Solver.Solve(*P, Ample());
+    const TSolveResult Next = Solver.Solve(*P, {.MaxNodes = 0});
     ASSERT_EQ(Next.Verdict, TVerdict::Solvable);
-    EXPECT_LE(Next.Nodes, 1u);
+    EXPECT_EQ(Next.Nodes, 0u);
     EXPECT_TRUE(JumpsWin(*P, Next.Jumps));
     EXPECT_EQ(Next.Jumps, std::vector<TMove>(First.Jumps.begin() + 1, First.Jumps.end()));
     // A new puzzle forgets it.
@@ -563,9 +564,10 @@ TEST(LostTable, KeptAcrossSearchesUntilReset)
     const TSolveResult First = Solver.Solve(*P, Ample());
     ASSERT_EQ(First.Verdict, TVerdict::NotSolvable);
     ASSERT_GT(First.Nodes, 1u);
-    const TSolveResult Again = Solver.Solve(*P, Ample());
+    // Asked again, it is answered from the table at once, even with no positions to spend.
+    const TSolveResult Again = Solver.Solve(*P, {.MaxNodes = 0});
     EXPECT_EQ(Again.Verdict, TVerdict::NotSolvable);
-    EXPECT_EQ(Again.Nodes, 1u);
+    EXPECT_EQ(Again.Nodes, 0u);
     Solver.Reset();
     EXPECT_EQ(Solver.Solve(*P, Ample()).Nodes, First.Nodes);
 }

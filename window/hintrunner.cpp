@@ -25,25 +25,43 @@ void THintRunner::Cancel()
     Stop = true;
     Join();
     Open = false;
+    Quietly = false;
     ++Question;
 }
 
 void THintRunner::Start(const TPuzzle& P, std::chrono::milliseconds Budget)
+{
+    Launch(P, Budget, false);
+}
+
+void THintRunner::Ponder(const TPuzzle& P, std::chrono::milliseconds Budget)
+{
+    Launch(P, Budget, true);
+}
+
+void THintRunner::Launch(const TPuzzle& P, std::chrono::milliseconds Budget, bool Quiet)
 {
     Cancel();
     // Made at the first question: its table of lost positions is large, and most games never ask.
     if (!Solver)
         Solver = std::make_unique<TSolver>();
     Stop = false;
-    Open = true;
+    Open = !Quiet;
+    Quietly = Quiet;
     const unsigned Asked = Question;
     // The thread gets a copy: the window goes on changing its own puzzle meanwhile.
     auto Position = std::make_shared<const TPuzzle>(P);
     const auto Deadline = std::chrono::steady_clock::now() + Budget;
-    Worker = std::thread([this, Position, Deadline, Asked] {
+    Worker = std::thread([this, Position, Deadline, Asked, Quiet] {
         TSolveBudget SolveBudget;
         SolveBudget.Deadline = Deadline;
         SolveBudget.Cancel = &Stop;
+        if (Quiet) {
+            // One processor, as the player may be doing anything meanwhile.
+            Solver->Solve(*Position, SolveBudget);
+            Quietly = false;
+            return;
+        }
         // Every processor: the window waits for the answer, and the searches share what they prove.
         SolveBudget.Threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
         const THint Hint = FindHint(*Solver, *Position, SolveBudget);

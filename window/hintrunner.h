@@ -21,9 +21,15 @@ public:
 
     // Starts thinking about a copy of P for at most Budget; an earlier question still open is dropped.
     void Start(const TPuzzle& P, std::chrono::milliseconds Budget);
+    // Thinks about a copy of P for at most Budget, on one thread, while the player does: no answer comes,
+    // and a question started meanwhile replaces it, but what the solver proved stays for the questions
+    // to come (the latest win guides the next search, a position proved won or lost is answered at once).
+    void Ponder(const TPuzzle& P, std::chrono::milliseconds Budget);
     // Drops the open question, if any: its answer never arrives.
     void Cancel();
     bool Busy() const { return Open; }
+    // A quiet question is being thought about.
+    bool Pondering() const { return Quietly; }
 
 signals:
     // On the window's thread, for the question last started and not cancelled.
@@ -31,13 +37,15 @@ signals:
 
 private:
     void Join();
+    void Launch(const TPuzzle& P, std::chrono::milliseconds Budget, bool Quiet);
 
     // The solver keeps what it proved lost from one question to the next; only one thread uses it at a time.
     std::unique_ptr<TSolver> Solver;
     std::thread Worker;
     std::atomic<bool> Stop{false};
+    std::atomic<bool> Quietly{false};
     unsigned Question = 0;
-    bool Open = false;
+    bool Open = false; // a question is waiting for its answer; a quiet one never is
 };
 
 } // namespace qim

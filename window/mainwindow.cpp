@@ -451,6 +451,10 @@ void TForm1::MoveMade(TMoveOutcome Outcome)
     // the box comes with its answer, within the hint's time.
     else if (!AnyJumpLeft(Puzzle))
         AskHint();
+    // Off the stored solution a hint needs a search: the solver starts on it now, while the player
+    // thinks, so that the hint asked for later starts from what it found.
+    else if (!FollowsSolution(Puzzle))
+        HintRunner->Ponder(Puzzle, PonderBudget);
 }
 
 void TForm1::PuzzleSolved()

@@ -188,6 +188,8 @@ public:
     // Hints. The solver thinks off the window's thread for at most HintBudget; anything the player does
     // meanwhile that changes the position drops the question.
     std::chrono::milliseconds HintBudget{1000};
+    // After a move off the stored solution the solver starts on the position by itself, for at most this.
+    std::chrono::milliseconds PonderBudget{1000};
     THintRunner* HintRunner;
     void AskHint();
     void CancelHint();

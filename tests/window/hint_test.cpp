@@ -5,7 +5,9 @@
 
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace qim::test {
 namespace {
@@ -208,6 +210,34 @@ TEST_F(HintTest, NotKnownStillOffersAWayBack)
         EXPECT_EQ(P.MoveCount, OnTheSolution + 3 - Back);
     }
     EXPECT_TRUE(Found) << "no seed gave an undecided position";
+}
+
+// A move off the stored solution sets the solver thinking by itself, quietly: no answer, no busy pointer.
+// H then answers from what it found, here with no time of its own. The player's own move is the 2 × 2
+// square's jump to the right; of the two jumps left, only the one from (2, 3) wins.
+TEST_F(HintTest, AMoveOffTheSolutionSetsTheSolverThinkingForTheNextHint)
+{
+    Create();
+    Lay({"....", ".oo.", ".oo.", "...."}, {Move(2, 2, 2, 4), Move(3, 2, 3, 4), Move(2, 4, 4, 4)});
+    QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
+    Release(Qt::LeftButton, 2, 2);
+    Release(Qt::LeftButton, 4, 2);
+    ASSERT_EQ(Form->Puzzle.MoveCount, 1);
+    EXPECT_FALSE(Form->HintRunner->Busy());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Form->HintRunner->Pondering() && std::chrono::steady_clock::now() < GiveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(Form->HintRunner->Pondering()) << "still thinking after 20 s";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Answered.count(), 0);
+    EXPECT_FALSE(Form->Puzzle.Selected);
+
+    Form->HintBudget = std::chrono::milliseconds(0);
+    AskAndWait();
+    ASSERT_TRUE(Form->Puzzle.Selected) << "answered from what the solver found by itself";
+    EXPECT_EQ(QPoint(Form->Puzzle.SelX, Form->Puzzle.SelY), QPoint(2, 3));
+    EXPECT_EQ(Form->KeyCursor, QPoint(4, 3));
 }
 
 TEST_F(HintTest, AnActionWhileItThinksDropsTheQuestion)

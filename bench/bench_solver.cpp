@@ -6,6 +6,10 @@
 // positions looked at per second of processor time. Every won verdict is replayed; "wrong" counts those
 // that do not play out.
 //
+// The same positions asked as a player who presses H after every jump off the solution would, of one
+// solver, are summed up in the rows BM_AskedAtEveryJump: a search then starts a jump or two from the
+// latest win, which guides it as the stored solution would.
+//
 // The way back is measured on dead ends: a puzzle followed along its solution a random number of jumps,
 // then played at random until no jump is left, and asked how many moves to take back, within one second.
 //
@@ -14,7 +18,7 @@
 // N: positions per difficulty and distance (2 unless given, a run of a few minutes; 5 for the README's
 // figures, 20 for a closer look), and dead ends per difficulty 10 N. T: threads the solver may use (all cores
 // unless given). Rows named BM_Solve/difficulty:D/distance:0 sum up the ten distances (solving them first
-// when they were left out), so --benchmark_filter='distance:0|WayBack' gives the summary alone.
+// when they were left out), so --benchmark_filter='distance:0|WayBack|EveryJump' gives the summary alone.
 #include "game.h"
 #include "generator.h"
 #include "solver.h"
@@ -147,10 +151,9 @@ struct TTally {
     std::vector<double> Millis, CpuMillis;
 };
 
-// One position asked of a solver that remembers nothing of it, as on the first hint.
-void SolveOne(const TPuzzle& P, TTally& Tally)
+// One position asked of Solver.
+void Ask(TSolver& Solver, const TPuzzle& P, TTally& Tally)
 {
-    TSolver Solver;
     const std::clock_t CpuStart = std::clock();
     const auto Start = TClock::now();
     const TSolveResult R = Solver.Solve(P, {.Deadline = Start + TimeLimit, .Threads = Threads});
@@ -169,6 +172,13 @@ void SolveOne(const TPuzzle& P, TTally& Tally)
         ++Tally.Unknown;
         break;
     }
+}
+
+// One position asked of a solver that remembers nothing of it, as on the first hint.
+void SolveOne(const TPuzzle& P, TTally& Tally)
+{
+    TSolver Solver;
+    Ask(Solver, P, Tally);
 }
 
 void Report(benchmark::State& State, const TTally& T)
@@ -243,6 +253,43 @@ void SolveArgs(benchmark::internal::Benchmark* B)
 BENCHMARK(BM_Solve)
     ->ArgNames({"difficulty", "distance"})
     ->Apply(SolveArgs)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The positions of BM_Solve, asked as a player who presses H after every jump off the solution would:
+// one solver, one second for each position from the first jump off to the last; the tally is of the
+// last positions.
+void BM_AskedAtEveryJump(benchmark::State& State)
+{
+    const int Difficulty = static_cast<int>(State.range(0));
+    TTally Last;
+    for (auto _ : State)
+        for (int Off = 1; Off <= MostOff; ++Off)
+            for (int I = 0; I < PositionsPerCell; ++I) {
+                const auto P = OffTheSolution(Difficulty, Off * 1000 + I, Off);
+                int Followed = 0;
+                while (Followed < P->MoveCount && P->History[Followed + 1] == P->Solution[Followed + 1])
+                    ++Followed;
+                TSolver Solver;
+                auto Earlier = std::make_unique<TPuzzle>(*P);
+                for (int Made = Followed + 1; Made < P->MoveCount; ++Made) {
+                    *Earlier = *P;
+                    while (Earlier->MoveCount > Made) {
+                        const TMove M = Earlier->History[Earlier->MoveCount--];
+                        UnJump(*Earlier, UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To));
+                    }
+                    TTally Before;
+                    Ask(Solver, *Earlier, Before);
+                }
+                Ask(Solver, *P, Last);
+            }
+    Report(State, Last);
+}
+
+BENCHMARK(BM_AskedAtEveryJump)
+    ->ArgName("difficulty")
+    ->Arg(30)
+    ->Arg(108)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

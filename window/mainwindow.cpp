@@ -451,9 +451,15 @@ void TForm1::MoveMade(TMoveOutcome Outcome)
     // the box comes with its answer, within the hint's time.
     else if (!AnyJumpLeft(Puzzle))
         AskHint();
-    // Off the stored solution a hint needs a search: the solver starts on it now, while the player
-    // thinks, so that the hint asked for later starts from what it found.
-    else if (!FollowsSolution(Puzzle))
+    else
+        ThinkAhead();
+}
+
+// Off the stored solution a hint needs a search: the solver starts on it now, while the player thinks, so
+// that the hint asked for later starts from what it found.
+void TForm1::ThinkAhead()
+{
+    if (AnyJumpLeft(Puzzle) && !FollowsSolution(Puzzle))
         HintRunner->Ponder(Puzzle, PonderBudget);
 }
 
@@ -750,6 +756,7 @@ void TForm1::Open1Click()
     RedrawBoard();
     UpdateCaption();
     BoardReplaced(OpenedPuzzleWhat);
+    ThinkAhead();
 }
 
 bool TForm1::Save1Click()

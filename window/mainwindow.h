@@ -240,6 +240,7 @@ private:
     TScreenSize Screen();
     // After a jump made or made again: the caption, then a solved puzzle or a dead end told.
     void MoveMade(TMoveOutcome Outcome);
+    void ThinkAhead();
     // After the move that leaves one chip: congratulate, offer to save, and make the next puzzle.
     void PuzzleSolved();
 

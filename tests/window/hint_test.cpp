@@ -212,32 +212,56 @@ TEST_F(HintTest, NotKnownStillOffersAWayBack)
     EXPECT_TRUE(Found) << "no seed gave an undecided position";
 }
 
-// A move off the stored solution sets the solver thinking by itself, quietly: no answer, no busy pointer.
-// H then answers from what it found, here with no time of its own. The player's own move is the 2 × 2
-// square's jump to the right; of the two jumps left, only the one from (2, 3) wins.
-TEST_F(HintTest, AMoveOffTheSolutionSetsTheSolverThinkingForTheNextHint)
+// A move off the stored solution, or a saved game opened there, sets the solver thinking by itself,
+// quietly: no answer, no busy pointer. H then answers from what it found, here with no time of its own.
+// The move off it is the 2 × 2 square's jump to the right; of the two jumps left, only the one from (2, 3)
+// wins.
+TEST_F(HintTest, OffTheSolutionTheSolverThinksAheadForTheNextHint)
 {
-    Create();
-    Lay({"....", ".oo.", ".oo.", "...."}, {Move(2, 2, 2, 4), Move(3, 2, 3, 4), Move(2, 4, 4, 4)});
-    QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
-    Release(Qt::LeftButton, 2, 2);
-    Release(Qt::LeftButton, 4, 2);
-    ASSERT_EQ(Form->Puzzle.MoveCount, 1);
-    EXPECT_FALSE(Form->HintRunner->Busy());
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Form->HintRunner->Pondering() && std::chrono::steady_clock::now() < GiveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_FALSE(Form->HintRunner->Pondering()) << "still thinking after 20 s";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Answered.count(), 0);
-    EXPECT_FALSE(Form->Puzzle.Selected);
+    const QString Saved = Dir.filePath(QStringLiteral("off.QIM"));
+    const auto LayAndJumpRight = [this] {
+        Create();
+        Lay({"....", ".oo.", ".oo.", "...."}, {Move(2, 2, 2, 4), Move(3, 2, 3, 4), Move(2, 4, 4, 4)});
+        Release(Qt::LeftButton, 2, 2);
+        Release(Qt::LeftButton, 4, 2);
+    };
+    struct TCase {
+        const char* Name;
+        std::function<void()> Reach;
+    };
+    const TCase Cases[] = {
+        {"a move off it", LayAndJumpRight},
+        {"a saved game opened",
+         [&] {
+             LayAndJumpRight();
+             Platform.FileNames.push_back(Saved);
+             ASSERT_TRUE(Form->Save1Click());
+             CreateShown(); // a new window, whose solver knows nothing
+             Platform.FileNames.push_back(Saved);
+             Form->Open1Click();
+         }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Case.Reach();
+        ASSERT_EQ(Form->Puzzle.MoveCount, 1);
+        QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
+        EXPECT_FALSE(Form->HintRunner->Busy());
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Form->HintRunner->Pondering() && std::chrono::steady_clock::now() < GiveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_FALSE(Form->HintRunner->Pondering()) << "still thinking after 20 s";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Answered.count(), 0);
+        EXPECT_FALSE(Form->Puzzle.Selected);
 
-    Form->HintBudget = std::chrono::milliseconds(0);
-    AskAndWait();
-    ASSERT_TRUE(Form->Puzzle.Selected) << "answered from what the solver found by itself";
-    EXPECT_EQ(QPoint(Form->Puzzle.SelX, Form->Puzzle.SelY), QPoint(2, 3));
-    EXPECT_EQ(Form->KeyCursor, QPoint(4, 3));
+        Form->HintBudget = std::chrono::milliseconds(0);
+        AskAndWait();
+        ASSERT_TRUE(Form->Puzzle.Selected) << "answered from what the solver found by itself";
+        EXPECT_EQ(QPoint(Form->Puzzle.SelX, Form->Puzzle.SelY), QPoint(2, 3));
+        EXPECT_EQ(Form->KeyCursor, QPoint(4, 3));
+    }
 }
 
 TEST_F(HintTest, AnActionWhileItThinksDropsTheQuestion)

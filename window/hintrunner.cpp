@@ -57,8 +57,9 @@ void THintRunner::Launch(const TPuzzle& P, std::chrono::milliseconds Budget, boo
         SolveBudget.Deadline = Deadline;
         SolveBudget.Cancel = &Stop;
         if (Quiet) {
-            // One processor, as the player may be doing anything meanwhile.
-            Solver->Solve(*Position, SolveBudget);
+            // One processor, as the player may be doing anything meanwhile. The whole hint, so that a
+            // position that cannot be won has its way back looked for as well.
+            FindHint(*Solver, *Position, SolveBudget);
             Quietly = false;
             return;
         }

@@ -120,6 +120,15 @@ std::unique_ptr<TPuzzle> OffTheSolution(int Difficulty, int Seed, int Off)
     return P;
 }
 
+// How many of the moves made follow the stored solution before the first that leaves it.
+int MovesOnTheSolution(const TPuzzle& P)
+{
+    int Followed = 0;
+    while (Followed < P.MoveCount && P.History[Followed + 1] == P.Solution[Followed + 1])
+        ++Followed;
+    return Followed;
+}
+
 // The jumps replayed on a copy: legal, and one chip left.
 bool JumpsWin(const TPuzzle& P, const std::vector<TMove>& Jumps)
 {
@@ -267,17 +276,15 @@ void BM_AskedAtEveryJump(benchmark::State& State)
         for (int Off = 1; Off <= MostOff; ++Off)
             for (int I = 0; I < PositionsPerCell; ++I) {
                 const auto P = OffTheSolution(Difficulty, Off * 1000 + I, Off);
-                int Followed = 0;
-                while (Followed < P->MoveCount && P->History[Followed + 1] == P->Solution[Followed + 1])
-                    ++Followed;
                 TSolver Solver;
+                // The positions from the first jump off to the one before the last, taken back to and
+                // made again in turn.
+                TQuietView View;
                 auto Earlier = std::make_unique<TPuzzle>(*P);
-                for (int Made = Followed + 1; Made < P->MoveCount; ++Made) {
-                    *Earlier = *P;
-                    while (Earlier->MoveCount > Made) {
-                        const TMove M = Earlier->History[Earlier->MoveCount--];
-                        UnJump(*Earlier, UnpackX(M.From), UnpackY(M.From), UnpackX(M.To), UnpackY(M.To));
-                    }
+                Earlier->RedoLimit = P->MoveCount;
+                while (Earlier->MoveCount > MovesOnTheSolution(*P) + 1)
+                    TakeBack(*Earlier, View);
+                for (; Earlier->MoveCount < P->MoveCount; Redo(*Earlier, View)) {
                     TTally Before;
                     Ask(Solver, *Earlier, Before);
                 }
@@ -325,10 +332,7 @@ void BM_WayBack(benchmark::State& State)
             ++Count;
             Nearest += Back.Nearest ? 1 : 0;
             MovesBack += Back.MovesBack;
-            int Followed = 0;
-            while (Followed < P->MoveCount && P->History[Followed + 1] == P->Solution[Followed + 1])
-                ++Followed;
-            MovesOff += P->MoveCount - Followed;
+            MovesOff += P->MoveCount - MovesOnTheSolution(*P);
         }
     }
     State.counters["dead_ends"] = Count;

@@ -63,10 +63,28 @@ Fail() {
     echo "FAIL: $*" >&2
     echo "--- what Orca said:" >&2
     Said >&2 || true
+    if [[ -s $Work/qim.log ]]; then
+        echo "--- what the game printed:" >&2
+        tail -n 200 "$Work/qim.log" >&2
+    fi
     exit 1
 }
 
 source "$(cd "$(dirname "$0")" && pwd)/timing.sh"
+# Full stacks for what a sanitized game allocates, so that the suppression of the key events Qt's
+# screen-reader bridge leaves unfreed when the game ends with keys still unanswered (tests/lsan.supp)
+# recognises them by the event filter that made them.
+Unwind=fast_unwind_on_malloc=0
+for I in "${!Sanitizers[@]}"; do
+    if [[ ${Sanitizers[I]} == ASAN_OPTIONS=* ]]; then
+        Sanitizers[I]+=":$Unwind"
+        Unwind=""
+    fi
+done
+if [[ -n $Unwind ]]; then
+    Sanitizers+=("ASAN_OPTIONS=$Unwind")
+fi
+unset I Unwind
 
 mkdir -p "$Work/home" "$Work/run" "$Work/config" "$Work/data" "$Work/cache" "$Work/cwd" "$Work/app"
 chmod 700 "$Work/run"

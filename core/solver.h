@@ -21,7 +21,7 @@ struct TSolveBudget {
     std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
     const std::atomic<bool>* Cancel = nullptr;
     // How many threads may search at once (each on a processor of its own, sharing what is proved
-    // lost); 1 searches on the caller's thread alone.
+    // lost); 1 searches on the caller's thread alone. More than four search no better, so four at most.
     int Threads = 1;
 };
 

@@ -39,8 +39,8 @@ struct TSolveResult {
 // count as won, so a search finishes as soon as it meets one. One solver serves one thread at a time.
 class TSolver {
 public:
-    // TableEntries: at most how many lost positions may be remembered (16 bytes each), rounded to a power
-    // of two. The memory is taken at the first search, sized to the board (16 MB for a board of 24 cells
+    // TableEntries: at most how many lost positions may be remembered (8 bytes each), rounded to a power
+    // of two. The memory is taken at the first search, sized to the board (16 MB for a board of 25 cells
     // or more, less for smaller ones), and given back when a board of another shape comes.
     explicit TSolver(std::size_t TableEntries = std::size_t{1} << 21);
     ~TSolver();

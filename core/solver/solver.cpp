@@ -238,11 +238,13 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
         // A second of search proves up to a few million positions lost, whatever the board's size, and a
         // table that holds too few of them makes the search prove the same positions again and again: a
         // lost position of 25 chips on a board of 60 cells stayed open after 13 s of processor time with a
-        // table of 64 thousand entries and 2.7 s with one of a million. Only a board of few cells, with few
-        // positions, takes less: a sixteenth of its chip patterns.
+        // table of 64 thousand entries and 2.7 s with one of a million, and two of 25 and 27 chips on a
+        // board of about 160 cells took 14.0 and 14.9 million positions with two million entries against
+        // 19.1 and 20.1 million with one. Only a board of few cells, with few positions, takes less: a
+        // sixteenth of its chip patterns.
         const std::size_t Counted = static_cast<std::size_t>(std::clamp(Cells, 1, 40));
         const std::size_t Wanted =
-            std::min(std::size_t{1} << 20, std::size_t{1} << (Counted > 4 ? Counted - 4 : 0));
+            std::min(std::size_t{1} << 21, std::size_t{1} << (Counted > 4 ? Counted - 4 : 0));
         Impl->Lost.Allocate(std::clamp<std::size_t>(Wanted, 4096, Impl->MostEntries));
     }
 

@@ -3,6 +3,7 @@
 #include "boardtext.h"
 #include "play.h"
 #include "solver.h"
+#include "solver/losttable.h"
 #include "views.h"
 
 #include <gtest/gtest.h>
@@ -585,6 +586,36 @@ TEST(LostTable, ForgottenForAnotherBoardShape)
     const TSolveResult Second = Solver.Solve(*Q, Ample());
     EXPECT_EQ(Second.Verdict == TVerdict::Solvable, Check.Solvable(*Q));
     EXPECT_GT(Second.Nodes, 1u);
+}
+
+// The table itself: a position is known by its key and check alone, a full bucket gives up the entry that
+// cost least, and a clear forgets everything, also once the generations have gone round.
+TEST(LostTable, KnowsPositionsByKeyAndCheckUntilCleared)
+{
+    solver::TLostTable Table;
+    Table.Allocate(4096);
+    const uint64_t Bucket = 0x2a;
+    // Keys of one bucket (the same low bits) and other top bits, each with the work its proof took.
+    const std::pair<uint64_t, uint16_t> Entries[] = {
+        {Bucket | uint64_t{1} << 48, 5}, {Bucket | uint64_t{2} << 48, 1}, {Bucket | uint64_t{3} << 48, 7},
+        {Bucket | uint64_t{4} << 48, 3}, {Bucket | uint64_t{5} << 48, 9}};
+    for (const auto& [Key, Work] : Entries)
+        Table.Add(Key, 77, Work, 10);
+    EXPECT_EQ(Table.MostChips(), 10);
+    for (const auto& [Key, Work] : Entries)
+        EXPECT_EQ(Table.Contains(Key, 77), Work != 1) << "work " << Work;
+    // Another check, or a key that differs only in its top bits or its bucket, is another position.
+    EXPECT_FALSE(Table.Contains(Entries[0].first, 78));
+    EXPECT_FALSE(Table.Contains(Entries[4].first ^ uint64_t{1} << 63, 77));
+    EXPECT_FALSE(Table.Contains(Entries[0].first ^ 1, 77));
+    Table.Clear();
+    EXPECT_FALSE(Table.Contains(Entries[0].first, 77));
+    EXPECT_EQ(Table.MostChips(), 0);
+    Table.Add(Entries[0].first, 77, 5, 10);
+    for (int I = 0; I < 3000; ++I) {
+        Table.Clear();
+        ASSERT_FALSE(Table.Contains(Entries[0].first, 77)) << "after " << I + 1 << " clears";
+    }
 }
 
 // ---- the way back ----

@@ -21,8 +21,8 @@ namespace qim::solver {
 // ones), the work its proof took and the generation. Eight bytes where a key and its data took sixteen
 // hold twice the positions in the same memory, which proved lost positions of 25 chips in three quarters
 // of the positions. A position is taken for another only if 32 + 16 bits of hash and the bucket's 10 or
-// more all agree: odds of 2^-56 a look at worst, 2^-65 in a table of 16 MB. Searches on several threads share the table without a
-// lock, as each word is read and written whole.
+// more all agree: odds of 2^-56 a look at worst, 2^-65 in a table of 16 MB. Searches on several threads share
+// the table without a lock, as each word is read and written whole.
 class TLostTable {
 public:
     // Room for about Entries positions (8 bytes each), rounded to a power of two; what was there is gone.

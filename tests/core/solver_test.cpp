@@ -596,9 +596,11 @@ TEST(LostTable, KnowsPositionsByKeyAndCheckUntilCleared)
     Table.Allocate(4096);
     const uint64_t Bucket = 0x2a;
     // Keys of one bucket (the same low bits) and other top bits, each with the work its proof took.
-    const std::pair<uint64_t, uint16_t> Entries[] = {
-        {Bucket | uint64_t{1} << 48, 5}, {Bucket | uint64_t{2} << 48, 1}, {Bucket | uint64_t{3} << 48, 7},
-        {Bucket | uint64_t{4} << 48, 3}, {Bucket | uint64_t{5} << 48, 9}};
+    const std::pair<uint64_t, uint16_t> Entries[] = {{Bucket | uint64_t{1} << 48, 5},
+                                                     {Bucket | uint64_t{2} << 48, 1},
+                                                     {Bucket | uint64_t{3} << 48, 7},
+                                                     {Bucket | uint64_t{4} << 48, 3},
+                                                     {Bucket | uint64_t{5} << 48, 9}};
     for (const auto& [Key, Work] : Entries)
         Table.Add(Key, 77, Work, 10);
     EXPECT_EQ(Table.MostChips(), 10);

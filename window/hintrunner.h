@@ -27,6 +27,12 @@ public:
     void Ponder(const TPuzzle& P, std::chrono::milliseconds Budget);
     // Drops the open question, if any: its answer never arrives.
     void Cancel();
+    // Stops a quiet question, if one is being thought about; a question waiting for its answer goes on.
+    void StopPondering()
+    {
+        if (!Open)
+            Cancel();
+    }
     bool Busy() const { return Open; }
     // A quiet question is being thought about.
     bool Pondering() const { return Quietly; }

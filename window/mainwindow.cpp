@@ -864,6 +864,7 @@ void TForm1::TakeBackMove()
 void TForm1::TakeBackMoves(int Count)
 {
     CancelHint();
+    HintRunner->StopPondering();
     if (!Game1Enabled())
         return;
     if (Puzzle.Selected)
@@ -905,6 +906,8 @@ void TForm1::HideKeyCursor()
 
 void TForm1::BoardReplaced(const char* What)
 {
+    // Thinking about the board that went is of no more use.
+    HintRunner->StopPondering();
     ++PuzzleSerial;
     // The whole board has just been redrawn, so the frame goes with that paint.
     KeyCursorShown = false;
@@ -1033,6 +1036,10 @@ void TForm1::HintAnswered(const THint& Hint)
         Announce(QString::fromStdString(HintAnnouncementText(Puzzle, Hint.Next)));
         return;
     }
+    // Not the last word: the solver goes on with the position while the player reads the box.
+    if (Hint.Kind == THint::TKind::NotKnown ||
+        (Hint.Kind != THint::TKind::Solved && !Hint.WayBack.Nearest))
+        HintRunner->Ponder(Puzzle, SecondThoughtBudget);
     const QString Text = QString::fromStdString(HintBoxText(Hint));
     const int Back = HintTakeBack(Hint);
     if (Back < 1) {

@@ -264,6 +264,44 @@ TEST_F(HintTest, OffTheSolutionTheSolverThinksAheadForTheNextHint)
     }
 }
 
+// An answer that is not the last word sets the solver thinking on about the same position, quietly, while
+// the player reads the box; H asked again then answers from what it found, here with no time of its own.
+// The position is the 2 × 2 square's after its jump to the right, as above; nothing thinks after that jump.
+TEST_F(HintTest, AnUndecidedAnswerSetsTheSolverThinkingOnForTheNextH)
+{
+    Create();
+    Form->PonderBudget = std::chrono::milliseconds(0);
+    Form->HintBudget = std::chrono::milliseconds(0);
+    Lay({"....", ".oo.", ".oo.", "...."}, {Move(2, 2, 2, 4), Move(3, 2, 3, 4), Move(2, 4, 4, 4)});
+    Release(Qt::LeftButton, 2, 2);
+    Release(Qt::LeftButton, 4, 2);
+    ASSERT_EQ(Form->Puzzle.MoveCount, 1);
+    const auto ThoughtOut = [this] {
+        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Form->HintRunner->Pondering() && std::chrono::steady_clock::now() < GiveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !Form->HintRunner->Pondering();
+    };
+    ASSERT_TRUE(ThoughtOut());
+
+    Platform.TakeBackAnswers = {false};
+    AskAndWait();
+    const QStringList Boxes = Platform.Informations + Platform.TakeBackTexts;
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes[0].startsWith(QLatin1String("Whether this position can still be won is not known")))
+        << Boxes[0].toStdString();
+    EXPECT_FALSE(Form->Puzzle.Selected);
+    QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
+    ASSERT_TRUE(ThoughtOut()) << "still thinking after 20 s";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Answered.count(), 0) << "thinking on shows nothing";
+
+    AskAndWait();
+    ASSERT_TRUE(Form->Puzzle.Selected) << "answered from what the solver found after the first answer";
+    EXPECT_EQ(QPoint(Form->Puzzle.SelX, Form->Puzzle.SelY), QPoint(2, 3));
+    EXPECT_EQ(Form->KeyCursor, QPoint(4, 3));
+}
+
 TEST_F(HintTest, AnActionWhileItThinksDropsTheQuestion)
 {
     struct TCase {

@@ -1037,8 +1037,7 @@ void TForm1::HintAnswered(const THint& Hint)
         return;
     }
     // Not the last word: the solver goes on with the position while the player reads the box.
-    if (Hint.Kind == THint::TKind::NotKnown ||
-        (Hint.Kind != THint::TKind::Solved && !Hint.WayBack.Nearest))
+    if (Hint.Kind == THint::TKind::NotKnown || (Hint.Kind != THint::TKind::Solved && !Hint.WayBack.Nearest))
         HintRunner->Ponder(Puzzle, SecondThoughtBudget);
     const QString Text = QString::fromStdString(HintBoxText(Hint));
     const int Back = HintTakeBack(Hint);

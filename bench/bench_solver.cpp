@@ -10,6 +10,9 @@
 // solver, are summed up in the rows BM_AskedAtEveryJump: a search then starts a jump or two from the
 // latest win, which guides it as the stored solution would.
 //
+// The rows BM_AskedAgain ask each position once and, when that leaves it open, again after the quiet
+// thinking the window does while its box is read.
+//
 // The way back is measured on dead ends: a puzzle followed along its solution a random number of jumps,
 // then played at random until no jump is left, and asked how many moves to take back, within one second.
 //
@@ -18,9 +21,11 @@
 // N: positions per difficulty and distance (2 unless given, a run of a few minutes; 5 for the README's
 // figures, 20 for a closer look), and dead ends per difficulty 10 N. T: threads the solver may use (all cores
 // unless given). Rows named BM_Solve/difficulty:D/distance:0 sum up the ten distances (solving them first
-// when they were left out), so --benchmark_filter='distance:0|WayBack|EveryJump' gives the summary alone.
+// when they were left out), so --benchmark_filter='distance:0|WayBack|EveryJump|Again' gives the summary
+// alone.
 #include "game.h"
 #include "generator.h"
+#include "hint.h"
 #include "solver.h"
 
 #include <benchmark/benchmark.h>
@@ -158,6 +163,17 @@ struct TTally {
     int Won = 0, Lost = 0, Unknown = 0, Wrong = 0;
     double Positions = 0; // the positions the searches looked at, all threads together
     std::vector<double> Millis, CpuMillis;
+
+    void Add(const TTally& T)
+    {
+        Won += T.Won;
+        Lost += T.Lost;
+        Unknown += T.Unknown;
+        Wrong += T.Wrong;
+        Positions += T.Positions;
+        Millis.insert(Millis.end(), T.Millis.begin(), T.Millis.end());
+        CpuMillis.insert(CpuMillis.end(), T.CpuMillis.begin(), T.CpuMillis.end());
+    }
 };
 
 // One position asked of Solver.
@@ -232,14 +248,7 @@ void BM_Solve(benchmark::State& State)
                         SolveOne(*OffTheSolution(Difficulty, Off * 1000 + I, Off), Cell);
                     Found = Tallies().find({Difficulty, Off});
                 }
-                const TTally& T = Found->second;
-                Total.Won += T.Won;
-                Total.Lost += T.Lost;
-                Total.Unknown += T.Unknown;
-                Total.Wrong += T.Wrong;
-                Total.Positions += T.Positions;
-                Total.Millis.insert(Total.Millis.end(), T.Millis.begin(), T.Millis.end());
-                Total.CpuMillis.insert(Total.CpuMillis.end(), T.CpuMillis.begin(), T.CpuMillis.end());
+                Total.Add(Found->second);
             }
             continue;
         }
@@ -268,32 +277,70 @@ BENCHMARK(BM_Solve)
 // The positions of BM_Solve, asked as a player who presses H after every jump off the solution would:
 // one solver, one second for each position from the first jump off to the last; the tally is of the
 // last positions.
+// Each(P) for each of BM_Solve's positions of a difficulty, all distances off the solution.
+template <class TEach> void ForEachPosition(int Difficulty, TEach&& Each)
+{
+    for (int Off = 1; Off <= MostOff; ++Off)
+        for (int I = 0; I < PositionsPerCell; ++I)
+            Each(*OffTheSolution(Difficulty, Off * 1000 + I, Off));
+}
+
 void BM_AskedAtEveryJump(benchmark::State& State)
 {
-    const int Difficulty = static_cast<int>(State.range(0));
     TTally Last;
     for (auto _ : State)
-        for (int Off = 1; Off <= MostOff; ++Off)
-            for (int I = 0; I < PositionsPerCell; ++I) {
-                const auto P = OffTheSolution(Difficulty, Off * 1000 + I, Off);
-                TSolver Solver;
-                // The positions from the first jump off to the one before the last, taken back to and
-                // made again in turn.
-                TQuietView View;
-                auto Earlier = std::make_unique<TPuzzle>(*P);
-                Earlier->RedoLimit = P->MoveCount;
-                while (Earlier->MoveCount > MovesOnTheSolution(*P) + 1)
-                    TakeBack(*Earlier, View);
-                for (; Earlier->MoveCount < P->MoveCount; Redo(*Earlier, View)) {
-                    TTally Before;
-                    Ask(Solver, *Earlier, Before);
-                }
-                Ask(Solver, *P, Last);
+        ForEachPosition(static_cast<int>(State.range(0)), [&Last](const TPuzzle& P) {
+            TSolver Solver;
+            // The positions from the first jump off to the one before the last, taken back to and made
+            // again in turn.
+            TQuietView View;
+            auto Earlier = std::make_unique<TPuzzle>(P);
+            Earlier->RedoLimit = P.MoveCount;
+            while (Earlier->MoveCount > MovesOnTheSolution(P) + 1)
+                TakeBack(*Earlier, View);
+            for (; Earlier->MoveCount < P.MoveCount; Redo(*Earlier, View)) {
+                TTally Before;
+                Ask(Solver, *Earlier, Before);
             }
+            Ask(Solver, P, Last);
+        });
     Report(State, Last);
 }
 
 BENCHMARK(BM_AskedAtEveryJump)
+    ->ArgName("difficulty")
+    ->Arg(30)
+    ->Arg(108)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The positions of BM_Solve, each asked once of a fresh solver; one left open is thought about further as
+// the window does while the player reads its box (the whole hint, on one thread, for SecondThought), and
+// asked again. The tally is of the last answers; "asked_again" counts the positions asked twice.
+constexpr auto SecondThought = std::chrono::seconds(5);
+
+void BM_AskedAgain(benchmark::State& State)
+{
+    TTally Last;
+    int AskedAgain = 0;
+    for (auto _ : State)
+        ForEachPosition(static_cast<int>(State.range(0)), [&](const TPuzzle& P) {
+            TSolver Solver;
+            TTally First;
+            Ask(Solver, P, First);
+            if (First.Unknown == 0) {
+                Last.Add(First);
+                return;
+            }
+            ++AskedAgain;
+            FindHint(Solver, P, {.Deadline = TClock::now() + SecondThought});
+            Ask(Solver, P, Last);
+        });
+    Report(State, Last);
+    State.counters["asked_again"] = AskedAgain;
+}
+
+BENCHMARK(BM_AskedAgain)
     ->ArgName("difficulty")
     ->Arg(30)
     ->Arg(108)

@@ -359,10 +359,13 @@ std::unique_ptr<TPuzzle> DeadEnd(int Difficulty, int Seed)
     return P;
 }
 
-// The dead end's answer as the hint gives it, from one solver (a fresh one, as on the first hint).
+// The dead end's answer as the hint gives it, from one solver (a fresh one, as on the first hint). With
+// "again" 1, a way back not proved the nearest is asked again after the quiet thinking the window does
+// while its box is read, and the figures are of the second answers.
 void BM_WayBack(benchmark::State& State)
 {
     const int Difficulty = static_cast<int>(State.range(0));
+    const bool Again = State.range(1) != 0;
     std::vector<double> Millis;
     int Count = 0, Nearest = 0;
     double MovesOff = 0, MovesBack = 0;
@@ -373,9 +376,12 @@ void BM_WayBack(benchmark::State& State)
                 continue;
             TSolver Solver;
             const auto Start = TClock::now();
-            const TWayBack Back =
-                FindWayBack(Solver, *P, {.Deadline = Start + TimeLimit, .Threads = Threads});
+            TWayBack Back = FindWayBack(Solver, *P, {.Deadline = Start + TimeLimit, .Threads = Threads});
             Millis.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+            if (Again && !Back.Nearest) {
+                FindHint(Solver, *P, {.Deadline = TClock::now() + SecondThought});
+                Back = FindWayBack(Solver, *P, {.Deadline = TClock::now() + TimeLimit, .Threads = Threads});
+            }
             ++Count;
             Nearest += Back.Nearest ? 1 : 0;
             MovesBack += Back.MovesBack;
@@ -391,7 +397,11 @@ void BM_WayBack(benchmark::State& State)
     State.counters["p99_ms"] = Percentile(Millis, 0.99);
 }
 
-BENCHMARK(BM_WayBack)->ArgName("difficulty")->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WayBack)
+    ->ArgNames({"difficulty", "again"})
+    ->ArgsProduct({{10, 30}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Takes "--Name=Value" out of the arguments, for the options Google Benchmark does not know.
 bool TakeOption(int& Argc, char** Argv, const char* Name, int& Value)

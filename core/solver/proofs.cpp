@@ -153,7 +153,11 @@ bool TSearch::MayBeWon()
     if (!LoneChipsCanBeReached())
         return false;
     const int Last = Height + Pad;
-    if (FindReach()) {
+    // With 40 chips or more on a fifth of the board's cells or more, every board cell could still hold
+    // one in all the positions of the searches measured (difficulty 10 to 108), so the cells are not
+    // sought there: that took a sixth of a beam's time, and a proof left out never makes a verdict wrong.
+    // Fewer chips on a small board often leave cells no chip can reach, however crowded.
+    if ((ChipCount >= CrowdedChips && ChipCount * 5 >= BoardCells) || FindReach()) {
         // Every board cell may yet hold a chip, and the board's shape answers the rest.
         if (!BoardIsOnePiece)
             return false;

@@ -125,7 +125,6 @@ void TSearch::OrderJumps(std::size_t First, std::size_t End)
 {
     constexpr int KnownWon = -1000000;
     Ranks.resize(End);
-    const TZobrist& Z = Zobrist();
     // The cells in which the position after a jump differs from the solution's with as many chips.
     const TRows* Target = GuideFor(ChipCount - 1);
     if (Target && ApartFrom(*Target) > GuideReach)
@@ -139,10 +138,7 @@ void TSearch::OrderJumps(std::size_t First, std::size_t End)
         if (!Won.Empty()) {
             uint64_t K = Key;
             uint32_t C = Check;
-            for (int Step = 0; Step < 3; ++Step) {
-                K ^= Z.Key[J.Y + Step * StepY[J.Dir]][J.X + Step * StepX[J.Dir]];
-                C ^= Z.Check[J.Y + Step * StepY[J.Dir]][J.X + Step * StepX[J.Dir]];
-            }
+            FlipKey(J, K, C);
             if (Won.Find(K, C))
                 Rank = KnownWon;
         }

@@ -94,12 +94,22 @@ public:
     // A jump and its reversal are the same three flips.
     void Flip(const TJump& J)
     {
-        const TZobrist& Z = Zobrist();
+        FlipKey(J, Key, Check);
         int X = J.X, Y = J.Y;
         for (int I = 0; I < 3; ++I) {
             Chips[Y + Pad] ^= uint64_t{1} << X;
-            Key ^= Z.Key[Y][X];
-            Check ^= Z.Check[Y][X];
+            X += StepX[J.Dir];
+            Y += StepY[J.Dir];
+        }
+    }
+    // What the jump's flips do to a position's key and check.
+    static void FlipKey(const TJump& J, uint64_t& K, uint32_t& C)
+    {
+        const TZobrist& Z = Zobrist();
+        int X = J.X, Y = J.Y;
+        for (int I = 0; I < 3; ++I) {
+            K ^= Z.Key[Y][X];
+            C ^= Z.Check[Y][X];
             X += StepX[J.Dir];
             Y += StepY[J.Dir];
         }
@@ -192,6 +202,7 @@ private:
 
     // The proofs of loss (proofs.cpp).
     bool FindReach();
+    static constexpr int CrowdedChips = 40;
     bool ReachIsOnePiece();
     bool LoneChipsCanBeReached() const;
     bool CanBeReached(int X, int R) const;

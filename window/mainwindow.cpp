@@ -424,8 +424,11 @@ void TForm1::FormMouseUp(Qt::MouseButton Button, int PixelX, int PixelY)
     const bool OnBoard = CellUnder(PixelX, PixelY, X, Y);
     if (!P.Selected) {
         if (Button == Qt::RightButton) {
-            if (TakeBack(P, *this))
+            // The solver's quiet thinking was about the position that is gone.
+            if (TakeBack(P, *this)) {
+                HintRunner->StopPondering();
                 UpdateCaption();
+            }
         } else if (Button == Qt::LeftButton && OnBoard && PickChip(P, *this, X, Y)) {
             Board->setCursor(DropNg);
         }

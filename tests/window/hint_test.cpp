@@ -302,6 +302,47 @@ TEST_F(HintTest, AnUndecidedAnswerSetsTheSolverThinkingOnForTheNextH)
     EXPECT_EQ(Form->KeyCursor, QPoint(4, 3));
 }
 
+// Quiet thinking is about one position: taking a move back, by the mouse or from a box, stops it at once.
+// A position it is still thinking about 50 ms after the jump off the solution is needed.
+TEST_F(HintTest, ATakeBackStopsTheQuietThinking)
+{
+    struct TCase {
+        const char* Name;
+        std::function<void()> Act;
+    };
+    const TCase Cases[] = {
+        {"a right click", [this] { Release(Qt::RightButton, 1, 1); }},
+        {"Take back from a box", [this] { Form->TakeBackMoves(1); }},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        bool Thinking = false;
+        for (uint64_t Seed = 1; Seed <= 20 && !Thinking; ++Seed) {
+            Create();
+            Form->PonderBudget = std::chrono::seconds(60);
+            Form->Puzzle = *GeneratedPuzzle(Seed, {31, 21}, 30);
+            TPuzzle& P = Form->Puzzle;
+            PlaySolution(P, P.SolutionLength / 2);
+            // The jump off it taken back and made again by the player, which sets the solver thinking.
+            JumpOffTheSolution(P);
+            P.RedoLimit = P.MoveCount;
+            TQuietView View;
+            TakeBack(P, View);
+            Form->FirstPaint = false;
+            Form->SizeWindowToBoard();
+            Form->RedrawBoard();
+            ASSERT_TRUE(Form->FormKeyDown(Qt::Key_Y, Qt::ControlModifier, false));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Thinking = Form->HintRunner->Pondering();
+        }
+        ASSERT_TRUE(Thinking) << "no position kept the solver thinking for 50 ms";
+        const int Moves = Form->Puzzle.MoveCount;
+        Case.Act();
+        EXPECT_EQ(Form->Puzzle.MoveCount, Moves - 1);
+        EXPECT_FALSE(Form->HintRunner->Pondering());
+    }
+}
+
 TEST_F(HintTest, AnActionWhileItThinksDropsTheQuestion)
 {
     struct TCase {

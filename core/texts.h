@@ -62,6 +62,9 @@ std::string HintAnnouncementText(const TPuzzle& P, TMove M);
 
 // The box a hint other than a jump shows; a move that leaves no jump shows the NoJumpLeft box at once.
 std::string HintBoxText(const THint& Hint);
+// Added to such a box by a front end that goes on thinking about the position while the box shows.
+inline constexpr char ThinkingOnText[] =
+    "The game goes on thinking about it: press H again in a few seconds.";
 
 // The caption of the button of a hint's box that takes Moves moves back (HintTakeBack).
 std::string TakeBackCaption(int Moves);

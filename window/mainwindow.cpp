@@ -1039,10 +1039,12 @@ void TForm1::HintAnswered(const THint& Hint)
         Announce(QString::fromStdString(HintAnnouncementText(Puzzle, Hint.Next)));
         return;
     }
-    // Not the last word: the solver goes on with the position while the player reads the box.
-    if (Hint.Kind == THint::TKind::NotKnown || (Hint.Kind != THint::TKind::Solved && !Hint.WayBack.Nearest))
+    // Not the last word: the solver goes on with the position while the player reads the box, which says so.
+    QString Text = QString::fromStdString(HintBoxText(Hint));
+    if (Hint.Kind == THint::TKind::NotKnown || (Hint.Kind != THint::TKind::Solved && !Hint.WayBack.Nearest)) {
         HintRunner->Ponder(Puzzle, SecondThoughtBudget);
-    const QString Text = QString::fromStdString(HintBoxText(Hint));
+        Text += QLatin1Char('\n') + QLatin1String(ThinkingOnText);
+    }
     const int Back = HintTakeBack(Hint);
     if (Back < 1) {
         Platform.ShowInformation(this, Text);

@@ -290,6 +290,9 @@ TEST_F(HintTest, AnUndecidedAnswerSetsTheSolverThinkingOnForTheNextH)
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_TRUE(Boxes[0].startsWith(QLatin1String("Whether this position can still be won is not known")))
         << Boxes[0].toStdString();
+    EXPECT_TRUE(Boxes[0].endsWith(
+        QLatin1String("\nThe game goes on thinking about it: press H again in a few seconds.")))
+        << Boxes[0].toStdString();
     EXPECT_FALSE(Form->Puzzle.Selected);
     QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
     ASSERT_TRUE(ThoughtOut()) << "still thinking after 20 s";

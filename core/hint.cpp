@@ -45,6 +45,21 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
     return Hint;
 }
 
+bool HintIsLastWord(const THint& Hint)
+{
+    switch (Hint.Kind) {
+    case THint::TKind::Jump:
+    case THint::TKind::Solved:
+        return true;
+    case THint::TKind::NoJumpLeft:
+    case THint::TKind::CannotWin:
+        return Hint.WayBack.Nearest;
+    case THint::TKind::NotKnown:
+        break;
+    }
+    return false;
+}
+
 int HintTakeBack(const THint& Hint)
 {
     switch (Hint.Kind) {

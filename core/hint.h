@@ -28,6 +28,10 @@ struct THint {
 // the larger part of it, the rest goes to the way back. A chip picked counts as an ordinary chip.
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
 
+// False when more time for the same position may tell more: the position was not decided, or the way
+// back was not proved to lead to the nearest winnable position. A front end may think on meanwhile.
+bool HintIsLastWord(const THint& Hint);
+
 // How many moves the button "Take back N" of a hint's box takes back: none (0) for a jump or a solved
 // puzzle, nor when no earlier position is named. A move that leaves no jump is answered the same.
 int HintTakeBack(const THint& Hint);

@@ -424,6 +424,15 @@ EMSCRIPTEN_KEEPALIVE const char* qim_hint_text()
 {
     return Hand(HintBoxText(State().Hint));
 }
+// 0 when more time for the same position may tell more (HintIsLastWord).
+EMSCRIPTEN_KEEPALIVE int qim_hint_last_word()
+{
+    return HintIsLastWord(State().Hint) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* qim_thinking_on_text()
+{
+    return ThinkingOnText;
+}
 // How many moves the box's "Take back N" button takes back, 0 for none.
 EMSCRIPTEN_KEEPALIVE int qim_hint_take_back()
 {

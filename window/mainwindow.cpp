@@ -1041,7 +1041,7 @@ void TForm1::HintAnswered(const THint& Hint)
     }
     // Not the last word: the solver goes on with the position while the player reads the box, which says so.
     QString Text = QString::fromStdString(HintBoxText(Hint));
-    if (Hint.Kind == THint::TKind::NotKnown || (Hint.Kind != THint::TKind::Solved && !Hint.WayBack.Nearest)) {
+    if (!HintIsLastWord(Hint)) {
         HintRunner->Ponder(Puzzle, SecondThoughtBudget);
         Text += QLatin1Char('\n') + QLatin1String(ThinkingOnText);
     }

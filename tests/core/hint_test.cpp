@@ -171,7 +171,8 @@ TEST(Hint, NotKnownStillNamesAKnownWinBack)
     EXPECT_TRUE(Found) << "no seed gave an undecided position off the solution";
 }
 
-TEST(Hint, BoxTextsAndTheirTakeBackButton)
+// The boxes, their buttons, and whether more time for the position may tell more.
+TEST(Hint, BoxTextsTheirTakeBackButtonAndWhetherTheyAreTheLastWord)
 {
     struct TCase {
         const char* Name;
@@ -179,44 +180,51 @@ TEST(Hint, BoxTextsAndTheirTakeBackButton)
         TWayBack WayBack;
         const char* Text;
         int TakeBack;
+        bool LastWord;
     };
     const TCase Cases[] = {
-        {"a jump, whatever its way back", THint::TKind::Jump, {3, true, 0}, nullptr, 0},
-        {"solved", THint::TKind::Solved, {}, "One chip is left: the puzzle is solved.", 0},
+        {"a jump, whatever its way back", THint::TKind::Jump, {3, true, 0}, nullptr, 0, true},
+        {"solved", THint::TKind::Solved, {}, "One chip is left: the puzzle is solved.", 0, true},
         {"dead end, nearest",
          THint::TKind::NoJumpLeft,
          {1, true, 0},
          "No jump left.\nTake back 1 move to reach the nearest position that can still be won.",
-         1},
+         1,
+         true},
         {"dead end at the start",
          THint::TKind::NoJumpLeft,
          {0, true, 0},
          "No jump left.\nNo move can be taken back.",
-         0},
+         0,
+         true},
         {"lost, not surely nearest",
          THint::TKind::CannotWin,
          {4, false, 0},
          "This position cannot be won any more.\nTake back 4 moves to reach a position that can still be "
          "won; "
          "a nearer one may exist, as not every position on the way could be decided in time.",
-         4},
+         4,
+         false},
         {"not known, nothing back",
          THint::TKind::NotKnown,
          {},
          "Whether this position can still be won is not known: no answer was found within one second.",
-         0},
+         0,
+         false},
         {"not known, a known win back",
          THint::TKind::NotKnown,
          {2, true, 0},
          "Whether this position can still be won is not known: no answer was found within one second.\nTake "
          "back 2 moves to reach the nearest earlier position known to be winnable.",
-         2},
+         2,
+         false},
         {"not known, a win further back",
          THint::TKind::NotKnown,
          {5, false, 0},
          "Whether this position can still be won is not known: no answer was found within one second.\nTake "
          "back 5 moves to reach an earlier position known to be winnable; a nearer one may exist.",
-         5},
+         5,
+         false},
     };
     for (const TCase& Case : Cases) {
         THint Hint;
@@ -226,6 +234,7 @@ TEST(Hint, BoxTextsAndTheirTakeBackButton)
             EXPECT_EQ(HintBoxText(Hint), Case.Text) << Case.Name;
         }
         EXPECT_EQ(HintTakeBack(Hint), Case.TakeBack) << Case.Name;
+        EXPECT_EQ(HintIsLastWord(Hint), Case.LastWord) << Case.Name;
     }
     EXPECT_EQ(TakeBackCaption(1), "Take back 1");
     EXPECT_EQ(TakeBackCaption(12), "Take back 12");

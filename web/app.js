@@ -25,7 +25,10 @@ const Game = {
   StopRequested: false,
   FileName: 'QIM.QIM',
   PuzzleSerial: 0,
-  Hint: null, // {Worker, Serial} while the hint thinks
+  Hint: null, // {Worker} while the hint thinks
+  // {Worker, Bytes, Answer} while, or once, a worker has gone on with a position whose answer was not the
+  // last word (Answer: what it found, null while it thinks)
+  Thinker: null,
 };
 
 // ------------------------------------------------------------------------------------------------
@@ -114,6 +117,7 @@ function RedrawBoard(Fresh = false) {
 }
 
 function BoardReplaced(What) {
+  EndThinking();
   ++Game.PuzzleSerial;
   Game.KeyCursor = null;
   Board.ShowCursor(null);
@@ -250,8 +254,10 @@ async function FormMouseUp(Button, Cell) {
     return;
   if (!Core._qim_selected()) {
     if (Button === 2) {
-      if (Core._qim_take_back())
+      if (Core._qim_take_back()) {
+        EndThinking();
         UpdateCaption();
+      }
     } else if (Button === 0 && Cell && Core._qim_pick(Cell.X, Cell.Y)) {
       SetPointer('Ng');
     }
@@ -275,6 +281,7 @@ async function FormMouseUp(Button, Cell) {
 }
 
 async function MoveMade(Outcome) {
+  EndThinking();
   UpdateCaption();
   if (Outcome === 2)
     await PuzzleSolved();
@@ -427,6 +434,7 @@ function TakeBackMove() {
 
 function TakeBackMoves(Count) {
   CancelHint();
+  EndThinking();
   if (!GameEnabled())
     return;
   if (Core._qim_selected()) {
@@ -475,7 +483,13 @@ document.addEventListener('keydown', Event => {
 });
 
 // ------------------------------------------------------------------------------------------------
-// The hint: the solver thinks in a worker for at most a second; anything done meanwhile drops it.
+// The hint: the solver thinks in a worker for at most a second; anything done meanwhile drops it. After an
+// answer that is not the last word, that worker goes on with the same position for a few seconds, and H
+// asked again there takes what it found (or waits for it); a move, a take-back or another board ends it.
+
+// The address may set the first answer's time, as the tests do: ?hintms=0 gets "not known" at once.
+const HintBudgetMs = Number(new URLSearchParams(location.search).get('hintms') ?? 1000);
+const ThinkOnMs = 5000;
 
 function AskHint() {
   if (Game.Hint || !GameEnabled())
@@ -484,23 +498,72 @@ function AskHint() {
   if (Size < 0)
     return;
   const Bytes = Core.HEAPU8.slice(Core._qim_bytes(), Core._qim_bytes() + Size);
+  const Thinker = Game.Thinker;
+  Game.Thinker = null;
+  if (Thinker && Thinker.Bytes.length === Bytes.length && Thinker.Bytes.every((B, I) => B === Bytes[I])) {
+    // What it found, or finds, answers this question, after the key or click that asked as any answer does.
+    Listen(Thinker.Worker, Bytes, false);
+    const Found = Thinker.Answer;
+    if (Found)
+      setTimeout(() => Thinker.Worker.onmessage({ data: Found }), 0);
+    return;
+  }
+  if (Thinker)
+    Thinker.Worker.terminate();
   // A worker made beforehand has its core loaded already, so that the whole second goes to thinking.
   const Worker_ = SpareWorker || MakeWorker();
   SpareWorker = null;
+  Listen(Worker_, Bytes, true);
+  Worker_.postMessage({ Bytes, BudgetMs: HintBudgetMs });
+}
+
+// Worker_'s next answer is the hint's. A first answer that is not the last word leaves the worker
+// thinking on.
+function Listen(Worker_, Bytes, First) {
   const Asked = { Worker: Worker_ };
   Game.Hint = Asked;
   document.body.style.cursor = 'progress';
   Worker_.onmessage = Event => {
     if (Game.Hint !== Asked)
       return;
-    FinishHint();
-    HintAnswered(Event.data);
+    const ThinksOn = First && !Event.data.LastWord;
+    if (ThinksOn) {
+      Game.Hint = null;
+      document.body.style.cursor = '';
+      ThinkOn(Worker_, Bytes);
+    } else {
+      FinishHint();
+    }
+    HintAnswered(Event.data, ThinksOn);
   };
   Worker_.onerror = () => {
     if (Game.Hint === Asked)
       FinishHint();
   };
-  Worker_.postMessage({ Bytes, BudgetMs: 1000 });
+}
+
+function ThinkOn(Worker_, Bytes) {
+  const Thinker = { Worker: Worker_, Bytes, Answer: null };
+  Game.Thinker = Thinker;
+  Worker_.onmessage = Event => {
+    Thinker.Answer = Event.data;
+  };
+  Worker_.onerror = () => {
+    if (Game.Thinker === Thinker)
+      EndThinking();
+  };
+  Worker_.postMessage({ Bytes, BudgetMs: ThinkOnMs });
+  setTimeout(() => {
+    if (!SpareWorker)
+      SpareWorker = MakeWorker();
+  }, 0);
+}
+
+function EndThinking() {
+  if (!Game.Thinker)
+    return;
+  Game.Thinker.Worker.terminate();
+  Game.Thinker = null;
 }
 
 let SpareWorker = null;
@@ -530,7 +593,7 @@ function CancelHint() {
   FinishHint();
 }
 
-async function HintAnswered(Answer) {
+async function HintAnswered(Answer, ThinksOn) {
   if (!GameEnabled())
     return;
   if (Answer.Kind === 0) {
@@ -546,13 +609,14 @@ async function HintAnswered(Answer) {
     Announce(Text(Core._qim_hint_announcement_text(Answer.Move >>> 16, Answer.Move & 0xFFFF)));
     return;
   }
+  const BoxText = ThinksOn ? `${Answer.Text}\n${Text(Core._qim_thinking_on_text())}` : Answer.Text;
   if (Answer.TakeBack < 1) {
-    await Boxes.ShowInformation(Answer.Text);
+    await Boxes.ShowInformation(BoxText);
     return;
   }
   const Serial = Game.PuzzleSerial;
   const Moves = Core._qim_move_count();
-  const Chosen = await Boxes.AskTakeBack(Answer.Text, Text(Core._qim_take_back_caption(Answer.TakeBack)));
+  const Chosen = await Boxes.AskTakeBack(BoxText, Text(Core._qim_take_back_caption(Answer.TakeBack)));
   // The position may have changed while the box showed.
   if (Chosen && Serial === Game.PuzzleSerial && Moves === Core._qim_move_count())
     TakeBackMoves(Answer.TakeBack);

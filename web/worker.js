@@ -1,7 +1,7 @@
 // The page's workers, each with its own copy of the core, away from the page's thread: the hint's reads
-// the position from the puzzle file's bytes and thinks for at most the budget; the puzzle maker makes a
-// large new puzzle from where the page's random numbers stand and hands back its file's bytes and where
-// the numbers stand after it.
+// the position from the puzzle file's bytes and thinks for at most the budget (asked again, its solver
+// starts from what it proved); the puzzle maker makes a large new puzzle from where the page's random
+// numbers stand and hands back its file's bytes and where the numbers stand after it.
 import { CoreFrom } from './qim.js';
 
 // The page's first message is its compiled core; the handler is set at once, so that a question sent
@@ -23,13 +23,13 @@ self.onmessage = async Event => {
   Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));
   const Refusal = Core.UTF8ToString(Core.ccall('qim_decode', 'number', ['string'], ['']));
   if (Refusal) {
-    self.postMessage({ Kind: 4, Move: 0, Text: Refusal, TakeBack: 0 });
+    self.postMessage({ Kind: 4, Move: 0, Text: Refusal, TakeBack: 0, LastWord: 1 });
     return;
   }
   const Kind = Core._qim_hint(BudgetMs);
   self.postMessage({
     Kind, Move: Core._qim_hint_move() >>> 0, Text: Core.UTF8ToString(Core._qim_hint_text()),
-    TakeBack: Core._qim_hint_take_back(),
+    TakeBack: Core._qim_hint_take_back(), LastWord: Core._qim_hint_last_word(),
   });
 };
 

@@ -290,6 +290,35 @@ describe('the web page', () => {
     await Page.close();
   });
 
+  test('an answer that is not the last word says the page thinks on, and H asked again answers from it', async () => {
+    // A 2 x 2 square of chips; the solution jumps down twice and then right. The jump to the right first
+    // leaves it winnable only by the jump from (2, 3).
+    const Cells = [1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 1, 1, 1];
+    const Solution = [2 * 256 + 2, 2 * 256 + 4, 3 * 256 + 2, 3 * 256 + 4, 2 * 256 + 4, 4 * 256 + 4];
+    const Words = [4, 4, ...Cells, 3, ...Solution, 0];
+    const Bytes = Buffer.alloc(Words.length * 2);
+    Words.forEach((W, I) => Bytes.writeInt16LE(W, I * 2));
+    const Path = join(Scratch, 'square.QIM');
+    writeFileSync(Path, Bytes);
+    // No time for the first answer: it is "not known" at once.
+    const Page = await OpenPage('?seed=3&hintms=0');
+    await (await Page.$('#OpenDialog1')).uploadFile(Path);
+    await Page.waitForFunction(() => /^Puzzle opened/.test(document.getElementById('news').textContent));
+    await ClickCell(Page, 2, 2);
+    await ClickCell(Page, 4, 2);
+    assert.deepEqual(await Progress(Page), [1, 3]);
+    await Page.keyboard.press('h');
+    const Box = await DialogText(Page);
+    assert.match(Box.Text, /^Whether this position can still be won is not known/);
+    assert.match(Box.Text, /\nThe game goes on thinking about it: press H again in a few seconds\.$/);
+    await Answer(Page, Box.Buttons.at(-1));
+    // Asked again, whether the worker has finished or not: its answer, not another "not known".
+    await Page.keyboard.press('h');
+    await Page.waitForFunction(() => /^Hint: jump from column 2, row 3 over column 3, row 3 to column 4, row 3\. 1 of 3 jumps\.$/.test(document.getElementById('news').textContent));
+    assert.equal(await CellState(Page, 2, 3), 'picked chip');
+    await Page.close();
+  });
+
   test('a desktop-written file opens, and what the page saves the desktop reads back to the same bytes', async () => {
     const File_ = join(Scratch, 'desktop.QIM');
     Native('generate', 99, 260, 240, 6, File_);

@@ -57,6 +57,18 @@ async function OpenPage(Query = '', UserDataPage = null) {
   return Page;
 }
 
+// A page opened at Query with the puzzle file of these 16-bit words, written as Name, opened in it.
+async function OpenWords(Query, Name, Words) {
+  const Bytes = Buffer.alloc(Words.length * 2);
+  Words.forEach((W, I) => Bytes.writeInt16LE(W, I * 2));
+  const Path = join(Scratch, Name);
+  writeFileSync(Path, Bytes);
+  const Page = await OpenPage(Query);
+  await (await Page.$('#OpenDialog1')).uploadFile(Path);
+  await Page.waitForFunction(() => /^Puzzle opened/.test(document.getElementById('news').textContent));
+  return Page;
+}
+
 async function Menu(Page, ...Path) {
   for (const Id of Path)
     await Page.click(`#${Id}`);
@@ -261,14 +273,8 @@ describe('the web page', () => {
 
   test('a jump into a dead end brings the box whose "Take back 1" takes it back; the menu takes back and redoes', async () => {
     // One row: . o o . o . ; the solution jumps 2 -> 4 and 5 -> 3, while 3 -> 1 leaves two chips apart.
-    const Words = [6, 1, 1, 2, 2, 1, 2, 1, 2, 2 * 256 + 1, 4 * 256 + 1, 5 * 256 + 1, 3 * 256 + 1, 0];
-    const Bytes = Buffer.alloc(Words.length * 2);
-    Words.forEach((W, I) => Bytes.writeInt16LE(W, I * 2));
-    const Path = join(Scratch, 'deadend.QIM');
-    writeFileSync(Path, Bytes);
-    const Page = await OpenPage('?seed=3');
-    await (await Page.$('#OpenDialog1')).uploadFile(Path);
-    await Page.waitForFunction(() => /^Puzzle opened/.test(document.getElementById('news').textContent));
+    const Page = await OpenWords('?seed=3', 'deadend.QIM',
+      [6, 1, 1, 2, 2, 1, 2, 1, 2, 2 * 256 + 1, 4 * 256 + 1, 5 * 256 + 1, 3 * 256 + 1, 0]);
     await ClickCell(Page, 3, 1);
     await ClickCell(Page, 1, 1);
     assert.deepEqual(await DialogText(Page), {
@@ -295,15 +301,8 @@ describe('the web page', () => {
     // leaves it winnable only by the jump from (2, 3).
     const Cells = [1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 1, 1, 1];
     const Solution = [2 * 256 + 2, 2 * 256 + 4, 3 * 256 + 2, 3 * 256 + 4, 2 * 256 + 4, 4 * 256 + 4];
-    const Words = [4, 4, ...Cells, 3, ...Solution, 0];
-    const Bytes = Buffer.alloc(Words.length * 2);
-    Words.forEach((W, I) => Bytes.writeInt16LE(W, I * 2));
-    const Path = join(Scratch, 'square.QIM');
-    writeFileSync(Path, Bytes);
     // No time for the first answer: it is "not known" at once.
-    const Page = await OpenPage('?seed=3&hintms=0');
-    await (await Page.$('#OpenDialog1')).uploadFile(Path);
-    await Page.waitForFunction(() => /^Puzzle opened/.test(document.getElementById('news').textContent));
+    const Page = await OpenWords('?seed=3&hintms=0', 'square.QIM', [4, 4, ...Cells, 3, ...Solution, 0]);
     await ClickCell(Page, 2, 2);
     await ClickCell(Page, 4, 2);
     assert.deepEqual(await Progress(Page), [1, 3]);

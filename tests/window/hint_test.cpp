@@ -30,6 +30,15 @@ protected:
         ASSERT_TRUE(Answered.wait(20000)) << "no answer from the solver";
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer gone with the answer";
     }
+
+    // Waits until the solver's quiet thinking ends; false if it still thinks after 20 s.
+    bool ThoughtOut() const
+    {
+        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Form->HintRunner->Pondering() && std::chrono::steady_clock::now() < GiveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return !Form->HintRunner->Pondering();
+    }
 };
 
 TEST_F(HintTest, PicksTheNextJumpsChipWithTheCursorOnItsLandingCellAndSpaceJumps)
@@ -248,10 +257,7 @@ TEST_F(HintTest, OffTheSolutionTheSolverThinksAheadForTheNextHint)
         QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
         EXPECT_FALSE(Form->HintRunner->Busy());
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Form->HintRunner->Pondering() && std::chrono::steady_clock::now() < GiveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_FALSE(Form->HintRunner->Pondering()) << "still thinking after 20 s";
+        ASSERT_TRUE(ThoughtOut()) << "still thinking after 20 s";
         QCoreApplication::processEvents();
         EXPECT_EQ(Answered.count(), 0);
         EXPECT_FALSE(Form->Puzzle.Selected);
@@ -276,12 +282,6 @@ TEST_F(HintTest, AnUndecidedAnswerSetsTheSolverThinkingOnForTheNextH)
     Release(Qt::LeftButton, 2, 2);
     Release(Qt::LeftButton, 4, 2);
     ASSERT_EQ(Form->Puzzle.MoveCount, 1);
-    const auto ThoughtOut = [this] {
-        const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (Form->HintRunner->Pondering() && std::chrono::steady_clock::now() < GiveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return !Form->HintRunner->Pondering();
-    };
     ASSERT_TRUE(ThoughtOut());
 
     Platform.TakeBackAnswers = {false};

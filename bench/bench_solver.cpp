@@ -274,9 +274,6 @@ BENCHMARK(BM_Solve)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The positions of BM_Solve, asked as a player who presses H after every jump off the solution would:
-// one solver, one second for each position from the first jump off to the last; the tally is of the
-// last positions.
 // Each(P) for each of BM_Solve's positions of a difficulty, all distances off the solution.
 template <class TEach> void ForEachPosition(int Difficulty, TEach&& Each)
 {
@@ -285,6 +282,9 @@ template <class TEach> void ForEachPosition(int Difficulty, TEach&& Each)
             Each(*OffTheSolution(Difficulty, Off * 1000 + I, Off));
 }
 
+// The positions of BM_Solve, asked as a player who presses H after every jump off the solution would:
+// one solver, one second for each position from the first jump off to the last; the tally is of the
+// last positions.
 void BM_AskedAtEveryJump(benchmark::State& State)
 {
     TTally Last;
@@ -315,9 +315,8 @@ BENCHMARK(BM_AskedAtEveryJump)
     ->Unit(benchmark::kMillisecond);
 
 // The positions of BM_Solve, each asked once of a fresh solver; one left open is thought about further as
-// the window does while the player reads its box (the whole hint, on one thread, for SecondThought), and
+// the window does while the player reads its box (the whole hint, on one thread, for ThinkOnBudget), and
 // asked again. The tally is of the last answers; "asked_again" counts the positions asked twice.
-constexpr auto SecondThought = std::chrono::seconds(5);
 
 void BM_AskedAgain(benchmark::State& State)
 {
@@ -333,7 +332,7 @@ void BM_AskedAgain(benchmark::State& State)
                 return;
             }
             ++AskedAgain;
-            FindHint(Solver, P, {.Deadline = TClock::now() + SecondThought});
+            FindHint(Solver, P, {.Deadline = TClock::now() + ThinkOnBudget});
             Ask(Solver, P, Last);
         });
     Report(State, Last);
@@ -379,7 +378,7 @@ void BM_WayBack(benchmark::State& State)
             TWayBack Back = FindWayBack(Solver, *P, {.Deadline = Start + TimeLimit, .Threads = Threads});
             Millis.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
             if (Again && !Back.Nearest) {
-                FindHint(Solver, *P, {.Deadline = TClock::now() + SecondThought});
+                FindHint(Solver, *P, {.Deadline = TClock::now() + ThinkOnBudget});
                 Back = FindWayBack(Solver, *P, {.Deadline = TClock::now() + TimeLimit, .Threads = Threads});
             }
             ++Count;

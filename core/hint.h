@@ -31,6 +31,10 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
 // False when more time for the same position may tell more: the position was not decided, or the way
 // back was not proved to lead to the nearest winnable position. A front end may think on meanwhile.
 bool HintIsLastWord(const THint& Hint);
+// How long a front end thinks on after such an answer, while the player reads its box. Of the positions a
+// second left open, 4 s more decided 3 in 10 at difficulty 30 and 4 in 26 at 108, where asking again at
+// once decided none.
+inline constexpr std::chrono::milliseconds ThinkOnBudget{5000};
 
 // How many moves the button "Take back N" of a hint's box takes back: none (0) for a jump or a solved
 // puzzle, nor when no earlier position is named. A move that leaves no jump is answered the same.

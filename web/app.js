@@ -489,7 +489,7 @@ document.addEventListener('keydown', Event => {
 
 // The address may set the first answer's time, as the tests do: ?hintms=0 gets "not known" at once.
 const HintBudgetMs = Number(new URLSearchParams(location.search).get('hintms') ?? 1000);
-const ThinkOnMs = 5000;
+const ThinkOnMs = Core._qim_think_on_ms();
 
 function AskHint() {
   if (Game.Hint || !GameEnabled())

@@ -433,6 +433,10 @@ EMSCRIPTEN_KEEPALIVE const char* qim_thinking_on_text()
 {
     return ThinkingOnText;
 }
+EMSCRIPTEN_KEEPALIVE int qim_think_on_ms()
+{
+    return static_cast<int>(ThinkOnBudget.count());
+}
 // How many moves the box's "Take back N" button takes back, 0 for none.
 EMSCRIPTEN_KEEPALIVE int qim_hint_take_back()
 {

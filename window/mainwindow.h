@@ -192,9 +192,8 @@ public:
     std::chrono::milliseconds PonderBudget{1000};
     // After an answer that is not the last word (not known, or a way back not proved the nearest), the
     // solver goes on with the same position by itself, for at most this, so that H asked again while or
-    // after the player reads the box finds more: of the positions a second left open, 4 s more decided 3 in
-    // 10 at difficulty 30 and 4 in 26 at 108, where asking again at once decided none.
-    std::chrono::milliseconds SecondThoughtBudget{5000};
+    // after the player reads the box finds more.
+    std::chrono::milliseconds SecondThoughtBudget{ThinkOnBudget};
     THintRunner* HintRunner;
     void AskHint();
     void CancelHint();

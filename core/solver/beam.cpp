@@ -193,7 +193,7 @@ TOutcome TSearch::Beam(std::size_t Width, bool FollowGuide)
                 Restore();
                 return TOutcome::Won;
             }
-            if (KnownLost() || !MayBeWon())
+            if (KnownLost() || !MayBeWon(false))
                 continue;
             NextLayer.insert(NextLayer.end(), Chips.begin() + Pad, Chips.begin() + Pad + Rows);
             NextKeys.push_back(Key);

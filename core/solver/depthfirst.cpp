@@ -22,7 +22,7 @@ TOutcome TSearch::Search()
     if (OutOfBudget())
         return TOutcome::Stopped;
     ++Nodes;
-    if (KnownLost() || !MayBeWon())
+    if (KnownLost() || !MayBeWon(false))
         return TOutcome::Lost;
     if (FinishFromKnown())
         return TOutcome::Won;

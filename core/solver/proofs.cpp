@@ -146,19 +146,16 @@ bool TSearch::ReachIsOnePiece()
     return true;
 }
 
-bool TSearch::MayBeWon()
+bool TSearch::MayBeWon(bool SeekReach)
 {
     if (ChipCount <= 1)
         return true;
     if (!LoneChipsCanBeReached())
         return false;
     const int Last = Height + Pad;
-    // With 40 chips or more on a fifth of the board's cells or more, every board cell could still hold
-    // one in all the positions of the searches measured (difficulty 10 to 108), so the cells are not
-    // sought there: that took a sixth of a beam's time, and a proof left out never makes a verdict wrong.
-    // Fewer chips on a small board often leave cells no chip can reach, however crowded.
-    if ((ChipCount >= CrowdedChips && ChipCount * 5 >= BoardCells) || FindReach()) {
-        // Every board cell may yet hold a chip, and the board's shape answers the rest.
+    if (!SeekReach || FindReach()) {
+        // Every board cell may yet hold a chip (or the cells were not sought): the board's shape answers
+        // the rest.
         if (!BoardIsOnePiece)
             return false;
         for (int R = Pad; R < Last; ++R)

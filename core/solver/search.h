@@ -130,8 +130,12 @@ public:
     // What the board's shape settles once for all positions: the cells a chip could never leave, and
     // whether the board is one piece.
     void StudyBoard();
-    // False when one of the proofs of loss shows the position lost.
-    bool MayBeWon();
+    // False when one of the proofs of loss shows the position lost. SeekReach: whether to seek the cells
+    // that no chip can ever reach (see proofs.cpp), the dearest of the proofs. The searches seek them at
+    // their start only: at every position of the depth-first proofs of loss measured (25 and 27 chips, at
+    // difficulty 10 and 30), they cut the positions searched by 6% to 35% and took 1.2 to 1.6 times the
+    // time; in the beams they decided no more.
+    bool MayBeWon(bool SeekReach = true);
     // The table holds the position: it was proved lost. The table's most chips spare the look in the
     // early part of a search, where no position of as many chips is in it.
     bool KnownLost() const { return ChipCount <= Lost.MostChips() && Lost.Contains(Key, Check); }
@@ -202,7 +206,6 @@ private:
 
     // The proofs of loss (proofs.cpp).
     bool FindReach();
-    static constexpr int CrowdedChips = 40;
     bool ReachIsOnePiece();
     bool LoneChipsCanBeReached() const;
     bool CanBeReached(int X, int R) const;

@@ -71,6 +71,9 @@ public:
         return false;
     }
 
+    // Asks the memory for Key's bucket, for a look soon after.
+    void Prefetch(uint64_t Key) const { __builtin_prefetch(&Table[(Key & BucketMask) * Ways]); }
+
     // No position with more chips has been added since the table was last cleared.
     int MostChips() const { return Most.load(std::memory_order_relaxed); }
 

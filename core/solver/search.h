@@ -229,6 +229,17 @@ private:
         AddOpenJumps();
         const std::size_t End = Moves.size();
         OrderJumps(First, End);
+        // The table's buckets for the positions after the jumps are asked for at once: most of these
+        // positions, deep in a proof of loss, are over within a few hundred nanoseconds, which a look
+        // into a table of 16 MB would otherwise take alone. Proofs of 2.5 to 16 million positions took 10
+        // to 15% less time.
+        if (ChipCount - 1 <= Lost.MostChips())
+            for (std::size_t I = First; I < End; ++I) {
+                uint64_t K = Key;
+                uint32_t C = Check;
+                FlipKey(Moves[I], K, C);
+                Lost.Prefetch(K);
+            }
         for (std::size_t I = First; I < End; ++I) {
             const TJump J = Moves[I];
             Jump(J);

@@ -52,10 +52,14 @@ TOutcome TSearch::HelperRound(int Round)
 {
     const int Growth = std::min(2 * Round, 40);
     // The beam first, as wide as the main search's later rounds; along the stored solution in the first
-    // round, which on a large board is all that a second allows.
+    // round, which on a large board is all that a second allows, and by shape alone in the others, as the
+    // main search's beams along the solution grow as wide. Beams by shape alone in every round after the
+    // first, rather than in every other, decided 35 instead of 33 of the 50 positions of difficulty 30
+    // within one second on two threads (both wins of 8192 wide beams, found sooner), and as many at
+    // difficulty 10, 108 and 300.
     const std::size_t Width = std::size_t{128} << (Growth + 2 * Variant);
     if (Growth + 2 * Variant <= 8 && BeamPays(Width)) {
-        const TOutcome Outcome = Beam(Width, Round % 2 == 0);
+        const TOutcome Outcome = Beam(Width, Round == 0);
         if (Outcome != TOutcome::Stopped || !RoundOver)
             return Outcome;
     }

@@ -44,23 +44,6 @@ int KnownWayBack(const TPuzzle& P, bool& Sure)
     return Known;
 }
 
-// Which position to solve next, by moves back, between Low and High; 0 when none is left untried. The
-// one just after the latest won first, to prove it lost; else the middle of the range, or the untried
-// position nearest to it.
-int NextToTry(const std::vector<bool>& Tried, int Low, int High)
-{
-    if (High - Low <= 1)
-        return 0;
-    if (!Tried[static_cast<std::size_t>(High - 1)])
-        return High - 1;
-    const int Middle = (Low + High) / 2;
-    for (int Step = 0; Step < High - Low; ++Step)
-        for (const int Candidate : {Middle - Step, Middle + Step})
-            if (Candidate > Low && Candidate < High && !Tried[static_cast<std::size_t>(Candidate)])
-                return Candidate;
-    return 0;
-}
-
 bool BudgetLeft(const TSolveBudget& Budget, uint64_t Spent)
 {
     return Spent < Budget.MaxNodes && std::chrono::steady_clock::now() < Budget.Deadline &&
@@ -86,14 +69,23 @@ TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share)
 
 // Along a game, a position that is won has a won position before it (the move made from it), and one
 // that is lost only lost positions after it: the positions are won up to some move and lost from there
-// on. So the nearest winnable position is proved by two verdicts, itself won and the one after it lost,
-// and a search for it may jump about, narrowing the range between the latest position known won (High
-// moves back) and the earliest known lost (Low moves back; the caller's own position counts as lost).
+// on. So the nearest winnable position is proved by two verdicts, itself won and the one after it lost.
+// The positions are counted here by the moves made since the game left the stored solution: 0 is the
+// solution's own, won, and Known the caller's, which counts as lost.
 //
-// First, outward from the solution's side: the positions 1, 2, 4, 8, ... moves after the game left the
-// stored solution, which are often won by getting back onto it, each with a fifth of what is left. Then
-// the position just after the latest won, to prove it lost, and, when that stays open, the middle of the
-// range; each gets half of what is left, the last one all of it.
+// Won positions are mostly found within a few thousand positions searched, whatever their chips, and lost
+// ones are proved soon only when they have few chips: what is hard is a lost position of many chips,
+// and most positions in the middle of a long way off are such. So each position is first given a small
+// share of what is left, and only the one just after the farthest won gets the rest:
+// - outward from the solution's side, the positions 1, 2, 4, 8, ... moves off while they turn out won,
+//   then halving the range between the farthest won and the first not shown won;
+// - inward from the caller's side, the positions 1, 2, 4, 8, ... moves before the caller's while they
+//   are proved lost, which positions of few chips soon are, then halving the same way;
+// - all that is left to the position just after the farthest won, to prove it lost, again while it
+//   turns out won.
+// Given half of what was left each, as they once were, the positions in the middle of the range took most
+// of the second at difficulty 30 and were left open, while those a few moves nearer the solution, tried
+// after them, got nothing.
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     TWayBack Result;
@@ -103,36 +95,49 @@ TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budg
         return Result;
 
     auto Copy = std::make_unique<TPuzzle>(P);
-    std::vector<bool> Tried(static_cast<std::size_t>(Known), false);
-    int Low = 0, High = Known;
-    auto Try = [&](int Back, double Share) {
-        GoBack(*Copy, P.MoveCount, Back);
+    int Won = 0, Lost = Known; // the farthest position off proved won, the nearest proved lost
+    auto Try = [&](int Off, double Share) {
+        GoBack(*Copy, P.MoveCount, Known - Off);
         const TSolveResult R = Solver.Solve(*Copy, ShareOf(Budget, Result.Nodes, Share));
         Result.Nodes += R.Nodes;
-        Tried[static_cast<std::size_t>(Back)] = true;
         if (R.Verdict == TVerdict::Solvable)
-            High = std::min(High, Back);
+            Won = std::max(Won, Off);
         else if (R.Verdict == TVerdict::NotSolvable)
-            Low = std::max(Low, Back);
+            Lost = std::min(Lost, Off);
         return R.Verdict;
     };
-
-    for (int Off = 1; Known - Off > Low; Off *= 2)
-        if (Try(Known - Off, 0.2) != TVerdict::Solvable)
+    // From Start, towards Stop (exclusive), in steps of 1, 2, 4, ... while Try says Hoped; then halving the
+    // range between the last position that did and the first that did not.
+    auto Gallop = [&](int Start, int Stop, TVerdict Hoped, double Share) {
+        const int Way = Stop > Start ? 1 : -1;
+        int Good = Start - Way, Bad = Stop;
+        for (int Step = 1; (Bad - (Start - Way + Way * Step)) * Way > 0; Step *= 2) {
+            const int Off = Start - Way + Way * Step;
+            if (Try(Off, Share) == Hoped) {
+                Good = Off;
+            } else {
+                Bad = Off;
+                break;
+            }
+        }
+        while ((Bad - Good) * Way > 1 && BudgetLeft(Budget, Result.Nodes)) {
+            const int Middle = (Good + Bad) / 2;
+            if (Try(Middle, Share) == Hoped)
+                Good = Middle;
+            else
+                Bad = Middle;
+        }
+    };
+    Gallop(1, Lost, TVerdict::Solvable, 0.1);
+    if (Lost - Won > 1)
+        Gallop(Known - 1, Won, TVerdict::NotSolvable, 0.05);
+    // What is left goes to the one just after the farthest won. The table keeps what the first tries proved
+    // lost, so a second try goes on from there.
+    while (Lost - Won > 1 && BudgetLeft(Budget, Result.Nodes))
+        if (Try(Won + 1, 1.0) == TVerdict::Unknown)
             break;
-    for (int Back = NextToTry(Tried, Low, High); Back > 0; Back = NextToTry(Tried, Low, High)) {
-        const auto Untried = std::count(Tried.begin() + Low + 1, Tried.begin() + High, false);
-        Try(Back, Untried == 1 ? 1.0 : 0.5);
-    }
-    // Every position left open was tried, some with a small share: what is left goes to the one just after
-    // the latest won, again while it turns out won. The table keeps what the first tries proved lost, so
-    // a second try goes on from there. Of 13 dead ends of difficulty 10 left unproved within a second, 4
-    // had stopped with more than a third of it unspent.
-    while (High - Low > 1 && BudgetLeft(Budget, Result.Nodes))
-        if (Try(High - 1, 1.0) == TVerdict::Unknown)
-            break;
-    Result.MovesBack = High;
-    Result.Nearest = Result.Nearest && High - Low == 1;
+    Result.MovesBack = Known - Won;
+    Result.Nearest = Result.Nearest && Lost - Won == 1;
     return Result;
 }
 

@@ -75,17 +75,15 @@ TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share)
 //
 // Won positions are mostly found within a few thousand positions searched, whatever their chips, and lost
 // ones are proved soon only when they have few chips: what is hard is a lost position of many chips,
-// and most positions in the middle of a long way off are such. So each position is first given a small
-// share of what is left, and only the one just after the farthest won gets the rest:
-// - outward from the solution's side, the positions 1, 2, 4, 8, ... moves off while they turn out won,
-//   then halving the range between the farthest won and the first not shown won;
-// - inward from the caller's side, the positions 1, 2, 4, 8, ... moves before the caller's while they
-//   are proved lost, which positions of few chips soon are, then halving the same way;
-// - all that is left to the position just after the farthest won, to prove it lost, again while it
-//   turns out won.
-// Given half of what was left each, as they once were, the positions in the middle of the range took most
-// of the second at difficulty 30 and were left open, while those a few moves nearer the solution, tried
-// after them, got nothing.
+// and most positions in the middle of a long way off are such. So the positions outward from the
+// solution's side, 1, 2, 4, 8, ... moves off while they turn out won, then halving the range up to the
+// first not shown won, each get a tenth of what is left; all the rest goes to the position just after
+// the farthest won, to prove it lost, again while it turns out won. Given half of what was left each, as
+// they once were, the positions in the middle of the range took most of the second at difficulty 30 and
+// were left open, while those a few moves nearer the solution, tried after them, got nothing. Trying the
+// positions inward from the caller's side as well (a twentieth of what was left each, while they were
+// proved lost) proved lost positions of up to 60 chips, but never the one just after the farthest won:
+// the nearest was proved for 20% and 22% of the dead ends of difficulty 30 with it, 24% twice without.
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     TWayBack Result;
@@ -106,31 +104,15 @@ TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budg
             Lost = std::min(Lost, Off);
         return R.Verdict;
     };
-    // From Start, towards Stop (exclusive), in steps of 1, 2, 4, ... while Try says Hoped; then halving the
-    // range between the last position that did and the first that did not.
-    auto Gallop = [&](int Start, int Stop, TVerdict Hoped, double Share) {
-        const int Way = Stop > Start ? 1 : -1;
-        int Good = Start - Way, Bad = Stop;
-        for (int Step = 1; (Bad - (Start - Way + Way * Step)) * Way > 0; Step *= 2) {
-            const int Off = Start - Way + Way * Step;
-            if (Try(Off, Share) == Hoped) {
-                Good = Off;
-            } else {
-                Bad = Off;
-                break;
-            }
-        }
-        while ((Bad - Good) * Way > 1 && BudgetLeft(Budget, Result.Nodes)) {
-            const int Middle = (Good + Bad) / 2;
-            if (Try(Middle, Share) == Hoped)
-                Good = Middle;
-            else
-                Bad = Middle;
-        }
-    };
-    Gallop(1, Lost, TVerdict::Solvable, 0.1);
-    if (Lost - Won > 1)
-        Gallop(Known - 1, Won, TVerdict::NotSolvable, 0.05);
+    int NotShown = Lost; // the nearest position off not shown won
+    for (int Off = 1; Off < NotShown; Off *= 2)
+        if (Try(Off, 0.1) != TVerdict::Solvable)
+            NotShown = Off;
+    while (NotShown - Won > 1 && BudgetLeft(Budget, Result.Nodes)) {
+        const int Middle = (Won + NotShown) / 2;
+        if (Try(Middle, 0.1) != TVerdict::Solvable)
+            NotShown = Middle;
+    }
     // What is left goes to the one just after the farthest won. The table keeps what the first tries proved
     // lost, so a second try goes on from there.
     while (Lost - Won > 1 && BudgetLeft(Budget, Result.Nodes))

@@ -82,7 +82,8 @@ TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share)
 // were left open, while those a few moves nearer the solution, tried after them, got nothing. Trying the
 // positions inward from the caller's side as well (a twentieth of what was left each, while they were
 // proved lost) proved lost positions of up to 60 chips, but never the one just after the farthest won:
-// the nearest was proved for 20% and 22% of the dead ends of difficulty 30 with it, 24% twice without.
+// the nearest was proved for 20% to 22% of the dead ends of difficulty 30 with it, in four runs, and for
+// 24% in four without.
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     TWayBack Result;

@@ -27,7 +27,8 @@ TOutcome TSearch::Search()
     if (FinishFromKnown())
         return TOutcome::Won;
     const uint64_t NodesBefore = Nodes;
-    const TOutcome Outcome = TryEachJump([this] { return Search(); });
+    const TOutcome Outcome =
+        TryEachJump([this] { return Search(); }, ChipCount > PlainChips || Path.size() < SplitLevels);
     if (Outcome != TOutcome::Lost)
         return Outcome;
     Lost.Add(Key, Check, static_cast<uint16_t>(std::bit_width(Nodes - NodesBefore)), ChipCount);

@@ -221,14 +221,16 @@ private:
     void AddOpenJumps();
     // The jumps in the order to try them, best first.
     void OrderJumps(std::size_t First, std::size_t End);
-    // Tries each open jump, best first, asking Next() of the position after it: the first outcome that is
-    // not Lost ends the loop, with Path leading to a win when it is Won; Lost when every jump is.
-    template <class TNext> TOutcome TryEachJump(TNext&& Next)
+    // Tries each open jump, best first (in the order found when Ranked is false), asking Next() of the
+    // position after it: the first outcome that is not Lost ends the loop, with Path leading to a win when
+    // it is Won; Lost when every jump is.
+    template <class TNext> TOutcome TryEachJump(TNext&& Next, bool Ranked = true)
     {
         const std::size_t First = Moves.size();
         AddOpenJumps();
         const std::size_t End = Moves.size();
-        OrderJumps(First, End);
+        if (Ranked)
+            OrderJumps(First, End);
         // The table's buckets for the positions after the jumps are asked for at once: most of these
         // positions, deep in a proof of loss, are over within a few hundred nanoseconds, which a look
         // into a table of 16 MB would otherwise take alone. Proofs of 2.5 to 16 million positions took 10
@@ -259,6 +261,12 @@ private:
     }
 
     // The depth-first search (depthfirst.cpp).
+    // Below its first levels, the depth-first search tries the jumps of a position of this many chips or
+    // fewer in the order found. Deep in a proof of loss every jump is tried whatever the order, and ranking
+    // them took a fifth to a quarter of the proof's time: four lost positions of 25 and 27 chips (difficulty
+    // 10 and 30, one thread) were proved in 0.30, 0.78, 2.8 and 3.2 s instead of 0.43, 1.06, 3.6 and 3.8 s,
+    // with as many positions searched within 0.5%; the positions the benchmark decides were as many.
+    static constexpr int PlainChips = 20;
     TOutcome DepthFirst(uint64_t Limit);
     TOutcome Search();
 

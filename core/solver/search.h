@@ -262,10 +262,11 @@ private:
 
     // The depth-first search (depthfirst.cpp).
     // Below its first levels, the depth-first search tries the jumps of a position of this many chips or
-    // fewer in the order found. Deep in a proof of loss every jump is tried whatever the order, and ranking
-    // them took a fifth to three tenths of the proof's time: four lost positions of 25 and 27 chips (difficulty
-    // 10 and 30, one thread) were proved in 0.30, 0.78, 2.8 and 3.2 s instead of 0.43, 1.06, 3.6 and 3.8 s,
-    // with as many positions searched within 0.5%; the positions the benchmark decides were as many.
+    // fewer in the order found. Deep in a proof of loss every jump is tried whatever the order, and
+    // ranking them took a fifth to three tenths of the proof's time: four lost positions of 25 and 27
+    // chips (difficulty 10 and 30, one thread) were proved in 0.30, 0.78, 2.8 and 3.2 s instead of 0.43,
+    // 1.06, 3.6 and 3.8 s, with as many positions searched within 0.5%; the positions the benchmark
+    // decides were as many.
     static constexpr int PlainChips = 20;
     TOutcome DepthFirst(uint64_t Limit);
     TOutcome Search();

@@ -15,6 +15,8 @@
 //
 // The way back is measured on dead ends: a puzzle followed along its solution a random number of jumps,
 // then played at random until no jump is left, and asked how many moves to take back, within one second.
+// "proved_back/off" is the share of the moves off taken back where the nearest was proved: the exact
+// answer's share, which no solver could make smaller for those dead ends.
 //
 //   bench_solver [--puzzles=N] [--threads=T] [benchmark options]
 //
@@ -367,7 +369,7 @@ void BM_WayBack(benchmark::State& State)
     const bool Again = State.range(1) != 0;
     std::vector<double> Millis;
     int Count = 0, Nearest = 0;
-    double MovesOff = 0, MovesBack = 0;
+    double MovesOff = 0, MovesBack = 0, ProvedOff = 0, ProvedBack = 0;
     for (auto _ : State) {
         for (int I = 0; I < 10 * PositionsPerCell; ++I) {
             const auto P = DeadEnd(Difficulty, I);
@@ -384,7 +386,12 @@ void BM_WayBack(benchmark::State& State)
             ++Count;
             Nearest += Back.Nearest ? 1 : 0;
             MovesBack += Back.MovesBack;
-            MovesOff += P->MoveCount - MovesOnTheSolution(*P);
+            const int Off = P->MoveCount - MovesOnTheSolution(*P);
+            MovesOff += Off;
+            if (Back.Nearest) {
+                ProvedOff += Off;
+                ProvedBack += Back.MovesBack;
+            }
         }
     }
     State.counters["dead_ends"] = Count;
@@ -392,6 +399,7 @@ void BM_WayBack(benchmark::State& State)
     State.counters["moves_off_mean"] = Count > 0 ? MovesOff / Count : 0;
     State.counters["moves_back_mean"] = Count > 0 ? MovesBack / Count : 0;
     State.counters["back/off"] = MovesOff > 0 ? MovesBack / MovesOff : 0;
+    State.counters["proved_back/off"] = ProvedOff > 0 ? ProvedBack / ProvedOff : 0;
     State.counters["median_ms"] = Percentile(Millis, 0.5);
     State.counters["p99_ms"] = Percentile(Millis, 0.99);
 }

@@ -9,6 +9,13 @@ namespace qim {
 // True when some chip in the playable area can jump.
 bool AnyJumpLeft(const TPuzzle& P);
 
+// True when the jump From -> To can be made on the board as it stands: a straight jump over one cell, a
+// chip (marked or not) on the start and middle cells and an empty landing cell, all in the playable area.
+bool CanJump(const TPuzzle& P, int FromX, int FromY, int ToX, int ToY);
+
+// True when the chip at (X, Y) has a jump open.
+bool ChipCanJump(const TPuzzle& P, int X, int Y);
+
 // Picks the chip at (X, Y) when it has an open jump: its jumps are marked, the chip itself becomes a
 // marked chip, and Selected, SelX and SelY name it. False, with nothing changed, for a hole, a cell
 // outside the board or the playable area, or a chip that cannot jump. Needs nothing picked.
@@ -47,8 +54,9 @@ int RedoableMoves(const TPuzzle& P);
 // Takes every move back, to the puzzle's start position. Needs nothing picked.
 void Restart(TPuzzle& P, TPuzzleView& View);
 
-// True when the moves made so far are the first moves of the solution (always, with no move made).
-bool MovesFollowSolution(const TPuzzle& P);
+// True when the moves made so far are the first moves of the stored solution (always, with no move made),
+// where its rest is the answer at once; false for more moves than the solution has.
+bool FollowsSolution(const TPuzzle& P);
 
 // Answer playback: the rest of the solution, all but its last move, each shown in three phases.
 enum class TAnswerPlan {

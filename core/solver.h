@@ -77,9 +77,6 @@ struct TWayBack {
 // Solve first): Nearest counts P's own position as lost. With a budget of about a second.
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
 
-// True when the moves made are the stored solution's first ones, where its rest is the answer at once.
-bool FollowsSolution(const TPuzzle& P);
-
 // Share of what is left of Budget, Spent positions in: that part of the time left and of the positions.
 TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share);
 

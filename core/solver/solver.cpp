@@ -1,5 +1,6 @@
 // The solver's front: a position of a puzzle into board words, the answers known without a search, the
 // memory kept from one question to the next, and the search.
+#include "game.h"
 #include "search.h"
 
 #include <algorithm>
@@ -157,16 +158,6 @@ void ReadPosition(const TPuzzle& P, TSearch& S, int& Cells)
 }
 
 } // namespace
-
-bool FollowsSolution(const TPuzzle& P)
-{
-    if (P.MoveCount < 0 || P.MoveCount > P.SolutionLength || P.SolutionLength > MoveCapacity)
-        return false;
-    for (int I = 1; I <= P.MoveCount; ++I)
-        if (!(P.History[I] == P.Solution[I]))
-            return false;
-    return true;
-}
 
 struct TSolver::TImpl {
     std::size_t MostEntries = 0;

@@ -231,7 +231,7 @@ TEST(AnswerPlan, DependsOnTheMovesMadeAndHowManyAreLeft)
         for (size_t I = 0; I < Case.Made.size(); ++I)
             P.History[I + 1] = Case.Made[I];
         EXPECT_EQ(PlanAnswer(P), Case.Expected) << Case.Name;
-        EXPECT_EQ(MovesFollowSolution(P), Case.Follows) << Case.Name;
+        EXPECT_EQ(FollowsSolution(P), Case.Follows) << Case.Name;
     }
 }
 

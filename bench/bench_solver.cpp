@@ -20,11 +20,11 @@
 //
 //   bench_solver [--puzzles=N] [--threads=T] [benchmark options]
 //
-// N: positions per difficulty and distance (2 unless given, a run of a few minutes; 5 for the README's
-// figures, 20 for a closer look), and dead ends per difficulty 10 N. T: threads the solver may use (all cores
-// unless given). Rows named BM_Solve/difficulty:D/distance:0 sum up the ten distances (solving them first
-// when they were left out), so --benchmark_filter='distance:0|WayBack|EveryJump|Again' gives the summary
-// alone.
+// N: positions per difficulty and distance (2 unless given, a run of a few minutes; 5 for the figures in
+// docs/BENCHMARKS.md, 20 for a closer look), and dead ends per difficulty 10 N. T: threads the solver may
+// use (all cores unless given). Rows named BM_Solve/difficulty:D/distance:0 sum up the ten distances
+// (solving them first when they were left out), so --benchmark_filter='distance:0|WayBack|EveryJump|Again'
+// gives the summary alone.
 #include "game.h"
 #include "generator.h"
 #include "hint.h"

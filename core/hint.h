@@ -31,9 +31,8 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
 // False when more time for the same position may tell more: the position was not decided, or the way
 // back was not proved to lead to the nearest winnable position. A front end may think on meanwhile.
 bool HintIsLastWord(const THint& Hint);
-// How long a front end thinks on after such an answer, while the player reads its box. Of the positions a
-// second left open, 4 s more decided 3 in 10 at difficulty 30 and 4 in 26 at 108, where asking again at
-// once decided none.
+// How long a front end thinks on after such an answer, while the player reads its box: a few seconds more
+// decide a share of the positions a second left open, where asking again at once decides none.
 inline constexpr std::chrono::milliseconds ThinkOnBudget{5000};
 
 // How many moves the button "Take back N" of a hint's box takes back: none (0) for a jump or a solved

@@ -54,7 +54,7 @@ export class TBoardView {
     this.DrawAll();
   }
 
-  // A canvas given a new size is made anew, which for a large board cost the browser 15 to 60 ms in one
+  // A canvas given a new size is made anew, which for a large board costs the browser a long task in one
   // piece: the picture is a stack of bands, each a canvas of its own, which only grow, to the largest
   // board yet (Wide by High page pixels at least); the board's box shows the board's part of them. Each
   // call makes at most one band anew, at once, and returns whether it did, so that a caller can let a

@@ -64,12 +64,11 @@ struct TJumpAt {
 
 std::vector<TJumpAt> OpenJumps(const TPuzzle& P)
 {
-    static constexpr int DX[4] = {-1, 0, 1, 0}, DY[4] = {0, -1, 0, 1};
     std::vector<TJumpAt> Jumps;
     for (int Y = 1; Y <= P.BoardHeight; ++Y)
         for (int X = 1; X <= P.BoardWidth; ++X)
-            for (int D = 0; D < 4; ++D) {
-                const int MX = X + DX[D], MY = Y + DY[D], TX = X + 2 * DX[D], TY = Y + 2 * DY[D];
+            for (const TStep D : Directions) {
+                const int MX = X + D.DX, MY = Y + D.DY, TX = X + 2 * D.DX, TY = Y + 2 * D.DY;
                 if (P.Board[X][Y] == CellChip && InsidePlayableArea(P, TX, TY) &&
                     P.Board[MX][MY] == CellChip && P.Board[TX][TY] == CellHole)
                     Jumps.push_back({X, Y, TX, TY});

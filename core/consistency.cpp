@@ -6,7 +6,6 @@
 // on a copy of the board, in the order the player would undo and replay.
 #include "consistency.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace qim {
@@ -60,7 +59,7 @@ private:
         const std::string Fault =
             Name + ", from " + CellText(FromX, FromY) + " to " + CellText(ToX, ToY) + ", " + Verb + ": ";
         const int DX = ToX - FromX, DY = ToY - FromY;
-        if (!((DY == 0 && std::abs(DX) == 2) || (DX == 0 && std::abs(DY) == 2)))
+        if (!IsStraightJump(DX, DY))
             return Fault + "it is not a jump over one cell";
         const int MidX = FromX + DX / 2, MidY = FromY + DY / 2;
         struct TStep {

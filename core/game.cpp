@@ -23,10 +23,9 @@ TJump Unpack(TMove M)
 bool Playable(const TPuzzle& P, const TJump& J)
 {
     const int DX = J.ToX - J.FromX, DY = J.ToY - J.FromY;
-    const bool Straight = (DY == 0 && (DX == 2 || DX == -2)) || (DX == 0 && (DY == 2 || DY == -2));
-    return Straight && InsidePlayableArea(P, J.FromX, J.FromY) && InsidePlayableArea(P, J.ToX, J.ToY) &&
-           HoldsChip(P.Board[J.FromX][J.FromY]) && HoldsChip(P.Board[J.MidX()][J.MidY()]) &&
-           HoldsHole(P.Board[J.ToX][J.ToY]);
+    return IsStraightJump(DX, DY) && InsidePlayableArea(P, J.FromX, J.FromY) &&
+           InsidePlayableArea(P, J.ToX, J.ToY) && HoldsChip(P.Board[J.FromX][J.FromY]) &&
+           HoldsChip(P.Board[J.MidX()][J.MidY()]) && HoldsHole(P.Board[J.ToX][J.ToY]);
 }
 
 TMoveOutcome Outcome(const TPuzzle& P)
@@ -38,12 +37,10 @@ TMoveOutcome Outcome(const TPuzzle& P)
 
 bool AnyJumpLeft(const TPuzzle& P)
 {
-    static constexpr int StepX[4] = {-1, 0, 1, 0};
-    static constexpr int StepY[4] = {0, -1, 0, 1};
     for (int Y = 1; Y <= P.BoardHeight; ++Y)
         for (int X = 1; X <= P.BoardWidth; ++X)
-            for (int D = 0; D < 4; ++D)
-                if (Playable(P, {X, Y, X + 2 * StepX[D], Y + 2 * StepY[D]}))
+            for (const TStep D : Directions)
+                if (Playable(P, {X, Y, X + 2 * D.DX, Y + 2 * D.DY}))
                     return true;
     return false;
 }

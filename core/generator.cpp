@@ -25,14 +25,9 @@ void ClearBoard(TPuzzle& P, int MaxBoardWidth, int MaxBoardHeight)
 
 namespace {
 
-struct TStep {
-    int DX;
-    int DY;
-};
-
 // The directions in the order a chip tries them, each a quarter turn from the one before: left, down,
 // right, up, and round again.
-constexpr TStep TurnOrder[4] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+constexpr TStep TurnOrder[4] = {StepLeft, StepDown, StepRight, StepUp};
 // Where in that order the chip starts, by the number drawn: 0 left, 1 right, 2 up, 3 down.
 constexpr int FirstTurn[4] = {0, 2, 3, 1};
 

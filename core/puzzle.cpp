@@ -5,16 +5,8 @@ namespace qim {
 
 namespace {
 
-struct TDirection {
-    int DX;
-    int DY;
-};
-
-// The order in which a picked chip's jumps are marked and cleared: left, up, right, down.
-constexpr TDirection MarkOrder[4] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-
 // The bounds test on the chip's own position that keeps the landing cell inside the playable area.
-bool DirectionConsidered(const TPuzzle& P, int X, int Y, TDirection D)
+bool DirectionConsidered(const TPuzzle& P, int X, int Y, TStep D)
 {
     if (D.DX < 0)
         return X > 2;
@@ -63,7 +55,7 @@ bool MarkJumps(TPuzzle& P, TPuzzleView& View, int X, int Y)
     if (P.Board[X][Y] != CellChip)
         return false;
     bool Marked = false;
-    for (const TDirection D : MarkOrder) {
+    for (const TStep D : Directions) {
         if (!DirectionConsidered(P, X, Y, D))
             continue;
         const int MidX = X + D.DX, MidY = Y + D.DY;
@@ -88,7 +80,7 @@ void ClearMarks(TPuzzle& P, TPuzzleView& View, int X, int Y)
         P.Board[X][Y] = CellChip;
         View.CellChanged(X, Y);
     }
-    for (const TDirection D : MarkOrder) {
+    for (const TStep D : Directions) {
         if (!DirectionConsidered(P, X, Y, D))
             continue;
         const int MidX = X + D.DX, MidY = Y + D.DY;

@@ -34,6 +34,24 @@ constexpr int UnpackY(PackedPos Pos)
     return Pos % 256;
 }
 
+// A unit step on the grid, and the four of them. A jump moves a chip two steps in one direction.
+struct TStep {
+    int DX;
+    int DY;
+};
+inline constexpr TStep StepLeft{-1, 0};
+inline constexpr TStep StepUp{0, -1};
+inline constexpr TStep StepRight{1, 0};
+inline constexpr TStep StepDown{0, 1};
+// The order in which a picked chip's jumps are marked and cleared, and any jump looked for.
+inline constexpr TStep Directions[4] = {StepLeft, StepUp, StepRight, StepDown};
+
+// True when a move by (DX, DY) is a straight jump over one cell: two cells along a row or a column.
+constexpr bool IsStraightJump(int DX, int DY)
+{
+    return (DY == 0 && (DX == 2 || DX == -2)) || (DX == 0 && (DY == 2 || DY == -2));
+}
+
 struct TMove {
     PackedPos From = 0;
     PackedPos To = 0;

@@ -92,9 +92,9 @@ std::string ChangeText(const TPuzzle& P, int MovesBefore, bool SelectedBefore)
         Parts.push_back("Jump taken back, " + JumpText(P.History[MovesBefore]) + ".");
     if (P.Selected && !SelectedBefore) {
         std::vector<std::string> Landings;
-        static constexpr int Steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& D : Steps) {
-            const int X = P.SelX + 2 * D[0], Y = P.SelY + 2 * D[1];
+        static constexpr TStep Steps[4] = {StepRight, StepLeft, StepDown, StepUp};
+        for (const TStep D : Steps) {
+            const int X = P.SelX + 2 * D.DX, Y = P.SelY + 2 * D.DY;
             if (InsidePlayableArea(P, X, Y) && P.Board[X][Y] == CellMarkedHole)
                 Landings.push_back(CellText(X, Y));
         }

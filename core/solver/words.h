@@ -14,9 +14,11 @@ constexpr int Pad = 2;
 constexpr int RowSlots = BoardRows + 2 * Pad;
 using TRows = std::array<uint64_t, RowSlots>;
 
-// Right, left, down, up.
-constexpr int StepX[4] = {1, -1, 0, 0};
-constexpr int StepY[4] = {0, 0, 1, -1};
+// A jump's direction, Dir, counts right, left, down, up: the order in which the open jumps of a row's
+// word are found.
+constexpr TStep JumpSteps[4] = {StepRight, StepLeft, StepDown, StepUp};
+constexpr int StepX[4] = {JumpSteps[0].DX, JumpSteps[1].DX, JumpSteps[2].DX, JumpSteps[3].DX};
+constexpr int StepY[4] = {JumpSteps[0].DY, JumpSteps[1].DY, JumpSteps[2].DY, JumpSteps[3].DY};
 
 struct TJump {
     uint8_t X; // the jumping chip's cell, counted from 0

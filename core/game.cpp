@@ -35,6 +35,17 @@ TMoveOutcome Outcome(const TPuzzle& P)
 
 } // namespace
 
+bool CanJump(const TPuzzle& P, int FromX, int FromY, int ToX, int ToY)
+{
+    return Playable(P, {FromX, FromY, ToX, ToY});
+}
+
+bool ChipCanJump(const TPuzzle& P, int X, int Y)
+{
+    return CanJump(P, X, Y, X - 2, Y) || CanJump(P, X, Y, X + 2, Y) || CanJump(P, X, Y, X, Y - 2) ||
+           CanJump(P, X, Y, X, Y + 2);
+}
+
 bool AnyJumpLeft(const TPuzzle& P)
 {
     for (int Y = 1; Y <= P.BoardHeight; ++Y)
@@ -135,8 +146,10 @@ void Restart(TPuzzle& P, TPuzzleView& View)
         UndoLastMove(P, View);
 }
 
-bool MovesFollowSolution(const TPuzzle& P)
+bool FollowsSolution(const TPuzzle& P)
 {
+    if (P.MoveCount < 0 || P.MoveCount > P.SolutionLength || P.SolutionLength > MoveCapacity)
+        return false;
     for (int I = 1; I <= P.MoveCount; ++I)
         if (!(P.History[I] == P.Solution[I]))
             return false;
@@ -145,7 +158,7 @@ bool MovesFollowSolution(const TPuzzle& P)
 
 TAnswerPlan PlanAnswer(const TPuzzle& P)
 {
-    const bool Follows = MovesFollowSolution(P);
+    const bool Follows = FollowsSolution(P);
     if (P.MoveCount == P.SolutionLength - 1 || (Follows && P.MoveCount >= P.SolutionLength))
         return TAnswerPlan::NothingToShow;
     return Follows ? TAnswerPlan::Play : TAnswerPlan::RestartFirst;

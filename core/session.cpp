@@ -55,7 +55,7 @@ bool TSession::Enabled(TCommand Which) const
 
 std::string TSession::Caption(int WindowWidth) const
 {
-    return Playing ? std::string(AnswerModeCaption) : CaptionText(Puzzle, WindowWidth);
+    return CaptionText(Puzzle, WindowWidth);
 }
 
 bool TSession::KeyCursorVisible() const
@@ -494,8 +494,9 @@ void TSession::StartPlayback()
     Playing = true;
     PlaybackStart = Puzzle.MoveCount;
     Phase = 0;
+    // The caption says so until the playback ends (or a size command puts the progress back meanwhile).
     View.PlaybackChanged();
-    Changed();
+    View.CommandsChanged();
     RunPlayback();
 }
 
@@ -516,8 +517,9 @@ void TSession::RunPlayback()
             EndPlayback();
             return;
         }
-        // A stop ends every wait at once, so that the move being shown is complete before playback ends.
-        if (Waits && !Stop) {
+        // A wait begun after a stop is asked for is still begun, and the front end ends it at once
+        // (EndWait), so that the move being shown is complete before playback ends.
+        if (Waits) {
             TicksSeen = 0;
             ++WaitId;
             View.PlaybackWaits(PhaseTicks);

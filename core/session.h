@@ -111,7 +111,8 @@ public:
     void Command(TCommand Which);
     void HintAnswered(unsigned Id, const THint& Hint);
     void BoxAnswered(unsigned Id, TBoxAnswer Answer);
-    // One tick of the playback's clock (100 ms); EndWait ends the playback's present wait at once.
+    // One tick of the playback's clock (100 ms); EndWait ends the playback's present wait at once, as the
+    // front end does as soon as it sees StopRequested.
     void Tick();
     void EndWait();
 
@@ -129,7 +130,8 @@ public:
     unsigned PlaybackWaitId() const { return WaitId; }
     int PlaybackWaitTicks() const { return Playing ? PhaseTicks : 0; }
     bool HintOpen() const { return OpenQuestion != 0; }
-    // The caption for a window WindowWidth pixels wide.
+    // The caption for a window WindowWidth pixels wide. While the answer plays, a front end shows
+    // AnswerModeCaption from the playback's start instead, until it next asks for this.
     std::string Caption(int WindowWidth) const;
     bool KeyCursorVisible() const;
     TCell KeyCursor() const { return Cursor; }

@@ -1,4 +1,4 @@
-// The main window: the board, its menus, play by mouse and the answer playback.
+// The main window: the board, its menus, and the game's session shown and driven by mouse and keys.
 #include "mainwindow.h"
 
 #include "boardaccessible.h"
@@ -43,120 +43,6 @@ const QString HelpTopic = QStringLiteral("HID00000003");
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
-// The client area
-
-TBoardWidget::TBoardWidget(TForm1& Form) : QWidget(&Form), Form(Form)
-{
-    setObjectName(QStringLiteral("Board"));
-    setMouseTracking(true);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    // The keys of the board need the keyboard's focus; nothing here draws a focus frame.
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("Board"));
-    InstallBoardAccessibility(this);
-}
-
-void TBoardWidget::paintEvent(QPaintEvent* Event)
-{
-    QPainter Painter(this);
-    // The first paint makes the first puzzle. It runs just after this paint rather than inside it,
-    // since making a puzzle resizes the window.
-    if (Form.FirstPaint) {
-        QMetaObject::invokeMethod(
-            &Form,
-            [F = &Form] {
-                if (F->FirstPaint)
-                    F->FormPaint();
-            },
-            Qt::QueuedConnection);
-    }
-    const QRect Dirty = Event->rect();
-    const QRect Picture = QRect(QPoint(0, 0), Form.Offscreen.deviceIndependentSize().toSize());
-    if (!Picture.contains(Dirty))
-        Painter.fillRect(Dirty, palette().color(QPalette::Window));
-    if (!Form.Offscreen.isNull() && !Form.FirstPaint) {
-        // The source rectangle counts the picture's own pixels, finer than the window's on a dense screen.
-        const QRectF Copy = Dirty.intersected(Picture);
-        const qreal Ratio = Form.Offscreen.devicePixelRatio();
-        Painter.drawImage(Copy, Form.Offscreen, QRectF(Copy.topLeft() * Ratio, Copy.size() * Ratio));
-    }
-    // The keyboard cursor is drawn over the picture, never into it, so the picture stays the board alone.
-    if (Form.KeyCursorVisible() && !Form.FirstPaint) {
-        const QRect Cell = CellRect(Form.KeyCursor.x(), Form.KeyCursor.y(), Form.EffectiveCellSize());
-        if (Dirty.intersects(Cell))
-            DrawKeyCursor(Painter, Cell);
-    }
-}
-
-void TBoardWidget::mousePressEvent(QMouseEvent* Event)
-{
-    Form.HideKeyCursor();
-    if (Event->button() == Qt::LeftButton)
-        LeftPressedInside = true;
-}
-
-void TBoardWidget::mouseReleaseEvent(QMouseEvent* Event)
-{
-    const QPoint Pos = Event->position().toPoint();
-    Form.HideKeyCursor();
-    const TForm1::TPlayState Before = Form.PlayState();
-    // A click is a left press and release both over the client area; it comes before the release.
-    if (Event->button() == Qt::LeftButton) {
-        const bool Click = LeftPressedInside && rect().contains(Pos);
-        LeftPressedInside = false;
-        if (Click)
-            Form.FormClick();
-    }
-    Form.FormMouseUp(Event->button(), Pos.x(), Pos.y());
-    Form.AnnounceChange(Before);
-}
-
-void TBoardWidget::mouseMoveEvent(QMouseEvent* Event)
-{
-    const QPoint Pos = Event->position().toPoint();
-    Form.FormMouseMove(Pos.x(), Pos.y());
-}
-
-void TBoardWidget::keyPressEvent(QKeyEvent* Event)
-{
-    if (Form.FormKeyDown(Event->key(), Event->modifiers(), Event->isAutoRepeat()))
-        Event->accept();
-    else
-        QWidget::keyPressEvent(Event);
-}
-
-bool TBoardWidget::event(QEvent* Event)
-{
-    // The board's own keys come to keyPressEvent even where a menu item shows one of them as its
-    // shortcut, so that a key acts once, by the board's rules (held keys, a picked chip, what a screen
-    // reader is told). The items' shortcuts act only when the board does not have the focus.
-    if (Event->type() == QEvent::ShortcutOverride) {
-        const auto* Key = static_cast<QKeyEvent*>(Event);
-        if (BoardKeyFor(Key->key(), Key->modifiers()) != TBoardKey::None) {
-            Event->accept();
-            return true;
-        }
-    }
-    return QWidget::event(Event);
-}
-
-void TBoardWidget::focusInEvent(QFocusEvent* Event)
-{
-    QWidget::focusInEvent(Event);
-    // Qt tells a screen reader of the board's focus only after this handler; the cell under the keyboard
-    // cursor follows that, so that the reader ends on the cell.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (hasFocus() && Form.KeyCursorVisible())
-                NotifyCellFocus(this, Form.KeyCursor.x(), Form.KeyCursor.y());
-            if (hasFocus())
-                Form.AnnouncePending();
-        },
-        Qt::QueuedConnection);
-}
-
-// ---------------------------------------------------------------------------------------------------
 // Start and end
 
 TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Platform(Platform)
@@ -181,6 +67,8 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 
     HintRunner = new THintRunner(this);
     connect(HintRunner, &THintRunner::Answered, this, &TForm1::HintAnswered);
+    connect(Game1, &QMenu::aboutToShow, this, &TForm1::Game1Click);
+    connect(Size1, &QMenu::aboutToShow, this, &TForm1::Size1Click);
 
     move(0, 0);
     FormCreate();
@@ -193,7 +81,7 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
 TForm1::~TForm1()
 {
     // A question still open holds the busy pointer, which is the application's, not the window's.
-    CancelHint();
+    Session.CancelHint();
     FormDestroy();
 }
 
@@ -301,8 +189,8 @@ void TForm1::closeEvent(QCloseEvent* Event)
     CancelHint();
     // A close during playback ends it as a click does; the window closes once the move being shown is
     // complete, so that the board and the moves made agree.
-    if (Playing) {
-        StopRequested = true;
+    if (Session.PlaybackRunning()) {
+        Session.Click();
         CloseAfterPlayback = true;
         Event->ignore();
         return;
@@ -312,7 +200,7 @@ void TForm1::closeEvent(QCloseEvent* Event)
 
 void TForm1::UpdateCaption()
 {
-    setWindowTitle(QString::fromStdString(CaptionText(Puzzle, frameGeometry().width())));
+    setWindowTitle(QString::fromStdString(Session.Caption(frameGeometry().width())));
     // The caption follows every change of the moves made; so do the items that depend on them.
     UpdatePlayItems();
 }
@@ -394,10 +282,16 @@ void TForm1::ShapeReady()
 void TForm1::GeneratePuzzle()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    qim::GeneratePuzzle(Puzzle, Rng, *this, {MaxBoardWidth, MaxBoardHeight}, Difficulty);
-    UpdateCaption();
+    Session.Generate(Rng, {MaxBoardWidth, MaxBoardHeight}, Difficulty);
     QGuiApplication::restoreOverrideCursor();
-    BoardReplaced(NewPuzzleWhat);
+}
+
+void TForm1::NewPuzzleWanted()
+{
+    GeneratePuzzle();
+    SetClientSize();
+    UpdateCaption();
+    FormPaint();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -416,82 +310,32 @@ bool TForm1::CellUnder(int PixelX, int PixelY, int& X, int& Y) const
 
 void TForm1::FormMouseUp(Qt::MouseButton Button, int PixelX, int PixelY)
 {
-    CancelHint();
-    if (!Game1Enabled())
-        return;
-    TPuzzle& P = Puzzle;
     int X = 0, Y = 0;
-    const bool OnBoard = CellUnder(PixelX, PixelY, X, Y);
-    if (!P.Selected) {
-        if (Button == Qt::RightButton) {
-            // The solver's quiet thinking was about the position that is gone.
-            if (TakeBack(P, *this)) {
-                HintRunner->StopPondering();
-                UpdateCaption();
-            }
-        } else if (Button == Qt::LeftButton && OnBoard && PickChip(P, *this, X, Y)) {
-            Board->setCursor(DropNg);
-        }
-        return;
-    }
-    if (Button == Qt::RightButton) {
-        DropChip(P, *this);
-        return;
-    }
-    if ((Button != Qt::LeftButton && Button != Qt::MiddleButton) || !OnBoard)
-        return;
-    const TMoveOutcome Outcome = MoveTo(P, *this, X, Y);
-    if (Outcome != TMoveOutcome::None)
-        MoveMade(Outcome);
-}
-
-void TForm1::MoveMade(TMoveOutcome Outcome)
-{
-    UpdateCaption();
-    if (Outcome == TMoveOutcome::Solved)
-        PuzzleSolved();
-    // A dead end is told at once, with the way back: the solver looks for it off the window's thread and
-    // the box comes with its answer, within the hint's time.
-    else if (!AnyJumpLeft(Puzzle))
-        AskHint();
+    CellUnder(PixelX, PixelY, X, Y);
+    if (const auto Which = ButtonOf(Button))
+        Session.MouseUp(*Which, X, Y);
     else
-        ThinkAhead();
-}
-
-// Off the stored solution a hint needs a search: the solver starts on it now, while the player thinks, so
-// that the hint asked for later starts from what it found.
-void TForm1::ThinkAhead()
-{
-    if (AnyJumpLeft(Puzzle) && !FollowsSolution(Puzzle))
-        HintRunner->Ponder(Puzzle, PonderBudget);
-}
-
-void TForm1::PuzzleSolved()
-{
-    if (Platform.AskYesNo(this, QLatin1String(SolvedQuestion)) && !Save1Click())
-        return; // the solved board stays until the player asks for something else
-    GeneratePuzzle();
-    SetClientSize();
-    UpdateCaption();
-    FormPaint();
+        CancelHint();
 }
 
 void TForm1::FormMouseMove(int PixelX, int PixelY)
 {
     int X = 0, Y = 0;
-    if (!Puzzle.Selected || !CellUnder(PixelX, PixelY, X, Y))
-        return;
-    Board->setCursor(Puzzle.Board[X][Y] == CellMarkedHole ? DropOk : DropNg);
+    if (CellUnder(PixelX, PixelY, X, Y))
+        Session.PointerMove(X, Y);
 }
 
 void TForm1::FormClick()
 {
-    StopRequested = true;
+    Session.Click();
 }
 
-void TForm1::PickEnded()
+void TForm1::SetPointer(TPointer Pointer)
 {
-    Board->unsetCursor();
+    if (Pointer == TPointer::Default)
+        Board->unsetCursor();
+    else
+        Board->setCursor(Pointer == TPointer::Ok ? DropOk : DropNg);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -499,40 +343,19 @@ void TForm1::PickEnded()
 
 void TForm1::Answer1Click(QAction* Sender)
 {
-    const int PhaseTicks = Sender->data().toInt();
-    TPuzzle& P = Puzzle;
-    switch (PlanAnswer(P)) {
-    case TAnswerPlan::NothingToShow:
-        return;
-    case TAnswerPlan::RestartFirst:
-        if (!Platform.AskOkCancel(this, QLatin1String(RestartQuestion)))
-            return;
-        Restart1Click();
-        break;
-    case TAnswerPlan::Play:
-        break;
-    }
+    const TCommand Speed = Sender == Slow1     ? TCommand::Slow
+                           : Sender == Midium1 ? TCommand::Midium
+                                               : TCommand::Quick;
+    // A restart asked first is answered by the box before this returns; then the moves are shown.
+    Session.Command(Speed);
+    if (Session.PlaybackRunning())
+        PlayAnswer();
+}
 
-    StopRequested = false;
-    setWindowTitle(QLatin1String(AnswerModeCaption));
-    Game1->menuAction()->setEnabled(false);
-    Playing = true;
-    UpdatePlayItems();
-    const TPlayState Start = PlayState();
-    while (PlaybackHasNext(P)) {
-        BeginPlaybackMove(P);
-        for (int Phase = 0; Phase < PlaybackPhases; ++Phase) {
-            ShowPlaybackPhase(P, *this, Phase);
-            if (PlaybackPhaseWaits(Phase))
-                WaitTicks(PhaseTicks);
-        }
-        if (StopRequested)
-            break;
-    }
-    Game1->menuAction()->setEnabled(true);
-    Playing = false;
-    UpdateCaption();
-    AnnouncePlaybackEnd(Start);
+void TForm1::PlayAnswer()
+{
+    while (Session.PlaybackRunning())
+        WaitTicks(Session.PlaybackWaitTicks());
     if (CloseAfterPlayback)
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -544,89 +367,37 @@ void TForm1::Timer1Timer()
 
 void TForm1::WaitTicks(int N)
 {
+    // The ticks are brought to the session from this wait only, never from a dialog's own event loop, so
+    // that a dialog opened meanwhile holds the playback.
+    const unsigned Wait = Session.PlaybackWaitId();
+    int Brought = 0;
     Timer1Tag = 0;
     Timer1->start();
     emit Waiting(N);
     // The pending events are handled at least once; then the wait sleeps until the next event.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    while (!StopRequested && Timer1Tag < N && !QCoreApplication::closingDown())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    while (Session.PlaybackRunning() && Session.PlaybackWaitId() == Wait) {
+        if (Session.StopRequested() || QCoreApplication::closingDown())
+            Session.EndWait();
+        else if (Brought < Timer1Tag) {
+            ++Brought;
+            Session.Tick();
+        } else
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
     Timer1->stop();
+}
+
+void TForm1::PlaybackChanged()
+{
+    if (Session.PlaybackRunning())
+        setWindowTitle(QLatin1String(AnswerModeCaption));
+    Game1->menuAction()->setEnabled(!Session.PlaybackRunning());
+    UpdatePlayItems();
 }
 
 // ---------------------------------------------------------------------------------------------------
 // Menu commands
-
-QAction* TForm1::AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)())
-{
-    QAction* Item = Menu->addAction(Caption);
-    Item->setData(Tag);
-    connect(Item, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
-    return Item;
-}
-
-QAction* TForm1::AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)(QAction*))
-{
-    QAction* Item = Menu->addAction(Caption);
-    Item->setData(Tag);
-    connect(Item, &QAction::triggered, this, [this, Handler, Item] { (this->*Handler)(Item); });
-    return Item;
-}
-
-void TForm1::BuildMenu()
-{
-    QMenuBar* Bar = menuBar();
-    Game1 = Bar->addMenu(QStringLiteral("&Game"));
-    connect(Game1, &QMenu::aboutToShow, this, &TForm1::Game1Click);
-    New1 = AddItem(Game1, QStringLiteral("&New"), 0, &TForm1::New1Click);
-    Restart1 = AddItem(Game1, QStringLiteral("&Restart"), 0, &TForm1::Restart1Click);
-    Game1->addSeparator();
-    TakeBack1 = AddItem(Game1, QStringLiteral("&Take back"), 0, &TForm1::TakeBack1Click);
-    TakeBack1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    Redo1 = AddItem(Game1, QStringLiteral("Re&do"), 0, &TForm1::Redo1Click);
-    Redo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    Hint1 = AddItem(Game1, QStringLiteral("&Hint"), 0, &TForm1::Hint1Click);
-    Hint1->setShortcut(QKeySequence(Qt::Key_H));
-    Game1->addSeparator();
-    Answer1 = Game1->addMenu(QStringLiteral("&Answer"));
-    Slow1 = AddItem(Answer1, QStringLiteral("&Slow"), 12, &TForm1::Answer1Click);
-    Midium1 = AddItem(Answer1, QStringLiteral("&Midium"), 6, &TForm1::Answer1Click);
-    Quick1 = AddItem(Answer1, QStringLiteral("&Quick"), 1, &TForm1::Answer1Click);
-    Game1->addSeparator();
-    Open1 = AddItem(Game1, QStringLiteral("&Open"), 0, &TForm1::Open1Click);
-    Save1 = Game1->addAction(QStringLiteral("&Save"));
-    Save1->setData(0);
-    connect(Save1, &QAction::triggered, this, [this] { Save1Click(); });
-    Game1->addSeparator();
-    Exit1 = AddItem(Game1, QStringLiteral("E&xit"), 0, &TForm1::Exit1Click);
-
-    Option1 = Bar->addMenu(QStringLiteral("&Option"));
-    Color1 = Option1->addMenu(QStringLiteral("&Color"));
-    BackGround1 = AddItem(Color1, QStringLiteral("Back&Ground"), 1, &TForm1::ColorOptClick);
-    Board1 = AddItem(Color1, QStringLiteral("&Board"), 2, &TForm1::ColorOptClick);
-    Chip1 = AddItem(Color1, QStringLiteral("&Chip"), 3, &TForm1::ColorOptClick);
-    Target1 = AddItem(Color1, QStringLiteral("&Target"), 4, &TForm1::ColorOptClick);
-    Initialize1 = AddItem(Color1, QStringLiteral("&Initialize"), 0, &TForm1::Initialize1Click);
-    Size1 = Option1->addMenu(QStringLiteral("&Size"));
-    connect(Size1, &QMenu::aboutToShow, this, &TForm1::Size1Click);
-    Smaller1 = AddItem(Size1, QStringLiteral("&Smaller"), -4, &TForm1::SizeOptClick);
-    Bigger1 = AddItem(Size1, QStringLiteral("&Bigger"), 4, &TForm1::SizeOptClick);
-    Standard1 = AddItem(Size1, QStringLiteral("&Standard"), 0, &TForm1::SizeOptClick);
-    Max1 = AddItem(Size1, QStringLiteral("&Max"), 0, &TForm1::SizeOptClick);
-
-    Help1 = Bar->addMenu(QStringLiteral("&Help"));
-    Index1 = AddItem(Help1, QStringLiteral("&Index"), 0, &TForm1::Index1Click);
-    About1 = AddItem(Help1, QStringLiteral("&About"), 0, &TForm1::About1Click);
-
-    // The keys every desktop program gives these commands; the menus show them beside the items.
-    const std::pair<QAction*, QKeySequence> Shortcuts[] = {
-        {New1, QKeySequence(Qt::CTRL | Qt::Key_N)},  {Open1, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {Save1, QKeySequence(Qt::CTRL | Qt::Key_S)}, {Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-        {Index1, QKeySequence(Qt::Key_F1)},
-    };
-    for (const auto& [Item, Keys] : Shortcuts)
-        Item->setShortcut(Keys);
-}
 
 bool TForm1::Game1Enabled() const
 {
@@ -635,39 +406,39 @@ bool TForm1::Game1Enabled() const
 
 void TForm1::Game1Click()
 {
-    CancelHint();
-    if (Puzzle.Selected)
-        DropChip(Puzzle, *this);
-    Save1->setEnabled(!Puzzle.Selected);
-    Restart1->setEnabled(Puzzle.MoveCount > 0);
-    UpdatePlayItems();
+    Session.Command(TCommand::GameMenuOpened);
 }
 
 void TForm1::UpdatePlayItems()
 {
-    const bool Playable = Game1Enabled() && Puzzle.BoardWidth >= 1 && Puzzle.BoardHeight >= 1;
-    TakeBack1->setEnabled(Playable && Puzzle.MoveCount > 0);
-    Redo1->setEnabled(Playable && RedoableMoves(Puzzle) > 0);
-    Hint1->setEnabled(Playable);
+    const std::pair<QAction*, TCommand> Items[] = {
+        {New1, TCommand::New},       {Restart1, TCommand::Restart}, {TakeBack1, TCommand::TakeBack},
+        {Redo1, TCommand::Redo},     {Hint1, TCommand::Hint},       {Slow1, TCommand::Slow},
+        {Midium1, TCommand::Midium}, {Quick1, TCommand::Quick},     {Open1, TCommand::Open},
+        {Save1, TCommand::Save},
+    };
+    for (const auto& [Item, Command] : Items)
+        Item->setEnabled(Session.Enabled(Command));
 }
 
 void TForm1::TakeBack1Click()
 {
-    const TPlayState Before = PlayState();
-    TakeBackMove();
-    AnnounceChange(Before);
+    Session.Command(TCommand::TakeBack);
 }
 
 void TForm1::Redo1Click()
 {
-    const TPlayState Before = PlayState();
-    RedoMove();
-    AnnounceChange(Before);
+    Session.Command(TCommand::Redo);
+}
+
+void TForm1::RedoMove()
+{
+    Session.Command(TCommand::Redo);
 }
 
 void TForm1::Hint1Click()
 {
-    AskHint();
+    Session.Command(TCommand::Hint);
 }
 
 void TForm1::New1Click()
@@ -682,9 +453,7 @@ void TForm1::New1Click()
 void TForm1::Restart1Click()
 {
     setCursor(Qt::WaitCursor);
-    Puzzle.Selected = false;
-    Restart(Puzzle, *this);
-    UpdateCaption();
+    Session.Command(TCommand::Restart);
     unsetCursor();
 }
 
@@ -695,7 +464,7 @@ void TForm1::Exit1Click()
 
 void TForm1::ColorOptClick(QAction* Sender)
 {
-    CancelHint();
+    Session.CancelHint();
     const int Tag = Sender->data().toInt();
     if (const auto Chosen = Platform.ChooseColor(this, ColorOf(Colors[Tag]))) {
         Colors[Tag] = ValueOf(*Chosen);
@@ -746,20 +515,15 @@ void TForm1::Open1Click()
     const auto Name = Platform.OpenFileName(this, OpenDialog1);
     if (!Name)
         return;
+    const auto Loaded = std::make_unique<TPuzzle>(Puzzle);
     try {
-        LoadPuzzleFile(Puzzle, *Name);
+        LoadPuzzleFile(*Loaded, *Name);
     } catch (const std::exception& E) {
         Platform.ShowError(this, QString::fromUtf8(E.what()));
         return;
     }
     FolderUsed(*Name);
-    Puzzle.Selected = false;
-    FitCellSizeToScreen();
-    SizeWindowToBoard();
-    RedrawBoard();
-    UpdateCaption();
-    BoardReplaced(OpenedPuzzleWhat);
-    ThinkAhead();
+    Session.Replace(*Loaded, OpenedPuzzleWhat);
 }
 
 bool TForm1::Save1Click()
@@ -778,163 +542,30 @@ bool TForm1::Save1Click()
 }
 
 // ---------------------------------------------------------------------------------------------------
-// Keyboard play, and what a screen reader is told
-//
-// Every key that plays goes through the mouse's own handler with the keyboard cursor's cell, so that a key
-// and its click end in the same state by construction. Only the redo has no click of its own.
+// Keyboard play, what a screen reader is told, and the hint's questions
 
 bool TForm1::FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat)
 {
-    const TBoardKey Action = BoardKeyFor(Key, Shift);
-    if (Action == TBoardKey::None)
-        return false;
-    if (Action != TBoardKey::Hint)
-        CancelHint();
-    // While the answer plays, the keys that stand for a click stop it as a click does, and no key plays.
-    if (!Game1Enabled()) {
-        if (Action == TBoardKey::Press || Action == TBoardKey::Cancel)
-            FormClick();
-        return true;
-    }
-    if (Puzzle.BoardWidth < 1 || Puzzle.BoardHeight < 1)
-        return true;
-    const TPlayState Before = PlayState();
+    return Session.Key(BoardKeyFor(Key, Shift), AutoRepeat);
+}
+
+void TForm1::KeyCursorMoved(std::optional<TCell> Was, std::optional<TCell> Now)
+{
     const int Size = EffectiveCellSize();
-    const QPoint At((KeyCursor.x() - 1) * Size + Size / 2, (KeyCursor.y() - 1) * Size + Size / 2);
-    switch (Action) {
-    case TBoardKey::Left:
-    case TBoardKey::Right:
-    case TBoardKey::Up:
-    case TBoardKey::Down:
-        ShowKeyCursor(ToPoint(KeyCursorVisible() ? KeyCursorStep(Puzzle, ToCell(KeyCursor), Action)
-                                                 : KeyCursorStart(Puzzle)));
-        break;
-    case TBoardKey::Press:
-        // A held key is one click, not many: its repeats would pick up the chip that has just landed.
-        if (AutoRepeat)
-            break;
-        // Without a visible cursor there is no cell to act on; the key shows where it would act.
-        if (!KeyCursorVisible()) {
-            ShowKeyCursor(ToPoint(KeyCursorStart(Puzzle)));
-            break;
-        }
-        FormClick();
-        FormMouseUp(Qt::LeftButton, At.x(), At.y());
-        break;
-    case TBoardKey::Cancel:
-        // Only what a right click does to a picked chip: a player leaving a menu that has already closed,
-        // or pressing twice out of habit, must never lose a jump.
-        if (!AutoRepeat && Puzzle.Selected)
-            FormMouseUp(Qt::RightButton, At.x(), At.y());
-        break;
-    case TBoardKey::TakeBack:
-        TakeBackMove();
-        break;
-    case TBoardKey::Redo:
-        RedoMove();
-        break;
-    case TBoardKey::Hint:
-        if (!AutoRepeat)
-            AskHint();
-        break;
-    case TBoardKey::None:
-        break;
+    if (Was)
+        Board->update(CellRect(Was->X, Was->Y, Size));
+    if (!Now) {
+        NotifyBoardFocus(Board);
+        return;
     }
-    AnnounceChange(Before);
-    return true;
+    KeyCursor = ToPoint(*Now);
+    Board->update(CellRect(Now->X, Now->Y, Size));
+    NotifyCellFocus(Board, Now->X, Now->Y);
 }
 
-void TForm1::RedoMove()
+void TForm1::BoardReplaced()
 {
-    if (!Game1Enabled() || RedoableMoves(Puzzle) < 1)
-        return;
-    // As the Game menu's opening does, the move starts with nothing picked.
-    if (Puzzle.Selected)
-        DropChip(Puzzle, *this);
-    const TMoveOutcome Outcome = Redo(Puzzle, *this);
-    if (Outcome != TMoveOutcome::None)
-        MoveMade(Outcome);
-}
-
-void TForm1::TakeBackMove()
-{
-    // As two right clicks: put the picked chip down, then take the last move back.
-    if (Puzzle.Selected)
-        FormMouseUp(Qt::RightButton, 0, 0);
-    FormMouseUp(Qt::RightButton, 0, 0);
-}
-
-void TForm1::TakeBackMoves(int Count)
-{
-    CancelHint();
-    HintRunner->StopPondering();
-    if (!Game1Enabled())
-        return;
-    if (Puzzle.Selected)
-        DropChip(Puzzle, *this);
-    int Taken = 0;
-    while (Taken < Count && TakeBack(Puzzle, *this))
-        ++Taken;
-    UpdateCaption();
-    Announce(QString::fromStdString(MovesTakenBackText(Puzzle, Taken)));
-}
-
-bool TForm1::KeyCursorVisible() const
-{
-    return KeyCursorShown && InsidePlayableArea(Puzzle, KeyCursor.x(), KeyCursor.y());
-}
-
-void TForm1::ShowKeyCursor(QPoint Cell)
-{
-    if (KeyCursorVisible() && Cell == KeyCursor)
-        return;
-    const int Size = EffectiveCellSize();
-    if (KeyCursorVisible())
-        Board->update(CellRect(KeyCursor.x(), KeyCursor.y(), Size));
-    KeyCursor = Cell;
-    KeyCursorShown = true;
-    Board->update(CellRect(Cell.x(), Cell.y(), Size));
-    NotifyCellFocus(Board, Cell.x(), Cell.y());
-}
-
-void TForm1::HideKeyCursor()
-{
-    if (!KeyCursorShown)
-        return;
-    if (KeyCursorVisible())
-        Board->update(CellRect(KeyCursor.x(), KeyCursor.y(), EffectiveCellSize()));
-    KeyCursorShown = false;
-    NotifyBoardFocus(Board);
-}
-
-void TForm1::BoardReplaced(const char* What)
-{
-    // Thinking about the board that went is of no more use.
-    HintRunner->StopPondering();
-    ++PuzzleSerial;
-    // The whole board has just been redrawn, so the frame goes with that paint.
-    KeyCursorShown = false;
     NotifyTableReset(Board);
-    Announce(QString::fromStdString(BoardReplacedText(Puzzle, What)));
-}
-
-TForm1::TPlayState TForm1::PlayState() const
-{
-    return {Puzzle.MoveCount, Puzzle.Selected, PuzzleSerial};
-}
-
-void TForm1::AnnounceChange(const TPlayState& Before)
-{
-    if (Before.PuzzleSerial != PuzzleSerial)
-        return; // the new puzzle has told its own news
-    const std::string Text = ChangeText(Puzzle, Before.MoveCount, Before.Selected);
-    if (!Text.empty())
-        Announce(QString::fromStdString(Text));
-}
-
-void TForm1::AnnouncePlaybackEnd(const TPlayState& Start)
-{
-    Announce(QString::fromStdString(PlaybackEndText(Puzzle, Start.MoveCount)));
 }
 
 void TForm1::Announce(const QString& Text)
@@ -956,105 +587,56 @@ void TForm1::AnnouncePending()
     });
 }
 
-void TForm1::DescribeForScreenReaders()
+void TForm1::ShowBox(const TBox& Box)
 {
-    setAccessibleDescription(
-        QStringLiteral("A jump puzzle: jump chips over each other until one is left. The "
-                       "title shows the jumps made and the jumps the solution takes."));
-    menuBar()->setAccessibleName(QStringLiteral("Menu bar"));
-    const std::pair<QMenu*, const char*> Menus[] = {
-        {Game1, "New puzzle, restart, take back, redo, hint, answer, open, save and exit"},
-        {Answer1, "Shows the rest of the solution, slow, medium or quick"},
-        {Option1, "Colours and cell size"},
-        {Color1, "The colours of the background, the board, the chips and highlighted cells"},
-        {Size1, "The size of the cells"},
-        {Help1, "The help text and the program's version"},
-    };
-    for (const auto& [Menu, Description] : Menus) {
-        Menu->setAccessibleName(QString(Menu->title()).remove(QLatin1Char('&')));
-        Menu->setAccessibleDescription(QLatin1String(Description));
+    const QString Text = QString::fromStdString(Box.Text);
+    TBoxAnswer Answer = TBoxAnswer::Ok;
+    switch (Box.Kind) {
+    case TBox::TKind::Solved:
+        Answer = Platform.AskYesNo(this, Text) ? TBoxAnswer::Yes : TBoxAnswer::No;
+        break;
+    case TBox::TKind::RestartFirst:
+        Answer = Platform.AskOkCancel(this, Text) ? TBoxAnswer::Ok : TBoxAnswer::Cancel;
+        break;
+    case TBox::TKind::Information:
+        Platform.ShowInformation(this, Text);
+        break;
+    case TBox::TKind::TakeBack:
+        // The box is modal, yet the window may have been closed or changed while it showed.
+        Answer = Platform.AskTakeBack(this, Text, QString::fromStdString(Box.TakeBackCaption))
+                     ? TBoxAnswer::TakeBack
+                     : TBoxAnswer::Ok;
+        break;
     }
-    // A submenu left with Escape gives the focus back to its item, which a screen reader is told of; a
-    // command chosen in it closes the menus, and then there is nothing to tell.
-    for (QMenu* Submenu : {Answer1, Color1, Size1})
-        connect(Submenu, &QMenu::aboutToHide, this, [Submenu, Owner = Submenu->parentWidget()] {
-            QTimer::singleShot(0, Submenu, [Submenu, Owner = QPointer<QWidget>(Owner)] {
-                auto* Menu = qobject_cast<QMenu*>(Owner.data());
-                if (Menu && Menu->isVisible() && Menu->activeAction() == Submenu->menuAction())
-                    NotifyMenuItemFocus(Submenu->menuAction());
-            });
-        });
+    Session.BoxAnswered(Box.Id, Answer);
 }
 
-// ---------------------------------------------------------------------------------------------------
-// Hints
-
-void TForm1::AskHint()
+void TForm1::Think(const TThinkRequest& Request)
 {
-    if (HintRunner->Busy())
-        return;
-    HintAskedFor = std::make_unique<TPuzzle>(Puzzle);
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    HintRunner->Start(Puzzle, HintBudget);
+    if (Request.Mode == TThinkRequest::TMode::Answer) {
+        HintQuestion = Request.Id;
+        HintRunner->Start(*Request.Position, Request.Budget);
+    } else {
+        HintRunner->Ponder(*Request.Position, Request.Budget);
+    }
 }
 
-void TForm1::CancelHint()
+void TForm1::StopThinking()
 {
-    if (!HintRunner->Busy())
-        return;
     HintRunner->Cancel();
-    HintAskedFor.reset();
-    QGuiApplication::restoreOverrideCursor();
 }
 
-namespace {
-
-// The same position: the board's playable area and the moves made; a pick does not count.
-bool SamePosition(const TPuzzle& A, const TPuzzle& B)
+void TForm1::ShowBusy(bool Busy)
 {
-    if (A.BoardWidth != B.BoardWidth || A.BoardHeight != B.BoardHeight || A.MoveCount != B.MoveCount)
-        return false;
-    for (int Y = 1; Y <= A.BoardHeight; ++Y)
-        for (int X = 1; X <= A.BoardWidth; ++X)
-            if (PlainCode(A.Board[X][Y]) != PlainCode(B.Board[X][Y]))
-                return false;
-    return std::equal(A.History + 1, A.History + A.MoveCount + 1, B.History + 1);
+    if (Busy)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
 }
-
-} // namespace
 
 void TForm1::HintAnswered(const THint& Hint)
 {
-    QGuiApplication::restoreOverrideCursor();
-    const std::unique_ptr<TPuzzle> AskedFor = std::move(HintAskedFor);
-    if (!AskedFor || !SamePosition(*AskedFor, Puzzle) || !Game1Enabled())
-        return;
-    if (Hint.Kind == THint::TKind::Jump) {
-        if (Puzzle.Selected)
-            DropChip(Puzzle, *this);
-        // Only the hinted jump is marked, so that its landing cell is the one place the chip can go.
-        if (PickChipForJump(Puzzle, *this, Hint.Next))
-            Board->setCursor(DropNg);
-        ShowKeyCursor({UnpackX(Hint.Next.To), UnpackY(Hint.Next.To)});
-        Announce(QString::fromStdString(HintAnnouncementText(Puzzle, Hint.Next)));
-        return;
-    }
-    // Not the last word: the solver goes on with the position while the player reads the box, which says so.
-    QString Text = QString::fromStdString(HintBoxText(Hint));
-    if (!HintIsLastWord(Hint)) {
-        HintRunner->Ponder(Puzzle, SecondThoughtBudget);
-        Text += QLatin1Char('\n') + QLatin1String(ThinkingOnText);
-    }
-    const int Back = HintTakeBack(Hint);
-    if (Back < 1) {
-        Platform.ShowInformation(this, Text);
-        return;
-    }
-    const bool TakeBackChosen =
-        Platform.AskTakeBack(this, Text, QString::fromStdString(TakeBackCaption(Back)));
-    // The box is modal, yet the window may have been closed or changed while it showed.
-    if (TakeBackChosen && SamePosition(*AskedFor, Puzzle))
-        TakeBackMoves(Back);
+    Session.HintAnswered(HintQuestion, Hint);
 }
 
 } // namespace qim

@@ -1,13 +1,16 @@
-// The main window: the board, its menus, play by mouse and the answer playback.
+// The main window: the board, its menus, and the game's session shown and driven by mouse and keys.
 #pragma once
 
+#include "boardwidget.h"
 #include "game.h"
 #include "generator.h"
 #include "hintrunner.h"
+#include "keycursor.h"
 #include "platform.h"
 #include "puzzle.h"
 #include "random.h"
 #include "screen.h"
+#include "session.h"
 #include "settings.h"
 
 #include <QCursor>
@@ -27,42 +30,21 @@ namespace qim {
 
 class TForm1;
 
-// The client area: exactly the board's pixels. It forwards its events to the window's handlers.
-class TBoardWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit TBoardWidget(TForm1& Form);
-    TForm1& Owner() const { return Form; }
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
-    void mousePressEvent(QMouseEvent* Event) override;
-    void mouseReleaseEvent(QMouseEvent* Event) override;
-    void mouseMoveEvent(QMouseEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
-    bool event(QEvent* Event) override;
-    void focusInEvent(QFocusEvent* Event) override;
-
-private:
-    TForm1& Form;
-    bool LeftPressedInside = false;
-};
-
-class TForm1 : public QMainWindow, private TGeneratorView {
+class TForm1 : public QMainWindow, private TSessionView {
     Q_OBJECT
 public:
     explicit TForm1(TPlatform& Platform, QWidget* Parent = nullptr);
     ~TForm1() override;
 
-    // The game's state. Public so that tests can set up positions and read the outcome.
-    TPuzzle Puzzle;
+    // The game in play. Its puzzle is public so that tests can set up positions and read the outcome.
+    TSession Session{*this};
+    TPuzzle& Puzzle = Session.Puzzle;
     int32_t Colors[5] = {};
     int16_t CellSize = 32;
     int16_t Difficulty = 10;
     int16_t MaxBoardWidth = 0;
     int16_t MaxBoardHeight = 0;
     bool FirstPaint = false;
-    bool StopRequested = false;
     int Timer1Tag = 0;
     QImage Offscreen;
     QString HelpFile;
@@ -139,12 +121,14 @@ public:
     void FormMouseUp(Qt::MouseButton Button, int X, int Y);
     void FormMouseMove(int X, int Y);
     void FormClick();
+    // The cell under a pixel of the client area; false when it is not in the playable area.
+    bool CellUnder(int PixelX, int PixelY, int& X, int& Y) const;
 
-    // Answer playback.
+    // Answer playback: the session shows the moves, the window brings it the ticks of its timer.
     void Answer1Click(QAction* Sender);
     void Timer1Timer();
     void WaitTicks(int N);
-    bool PlaybackRunning() const { return Playing; }
+    bool PlaybackRunning() const { return Session.PlaybackRunning(); }
 
     // Menu commands.
     void Game1Click();
@@ -162,17 +146,15 @@ public:
     bool Save1Click();
 
     bool Game1Enabled() const;
-    // Take back, Redo and Hint enabled as they can act; kept so after every change of the moves made and
-    // of the playback, so that their shortcuts and a screen reader see the truth even with the menu shut.
+    // The Game menu's items enabled as the session says they can act; kept so after every change, so that
+    // their shortcuts and a screen reader see the truth even with the menu shut.
     void UpdatePlayItems();
     void TakeBack1Click();
     void Redo1Click();
     void Hint1Click();
     int EffectiveCellSize() const { return CellSize >= 1 ? CellSize : DefaultCellSize; }
 
-    // Keyboard play. The keyboard cursor is a cell of the playable area; it shows from the first arrow key
-    // until the mouse is used on the board or the puzzle is replaced.
-    bool KeyCursorShown = false;
+    // Keyboard play. The keyboard cursor is the session's; KeyCursor is where it was last shown.
     QPoint KeyCursor{1, 1};
     // The last thing the game told a screen reader.
     QString Announcement;
@@ -186,37 +168,21 @@ public:
     bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift, bool AutoRepeat);
 
     // Hints. The solver thinks off the window's thread for at most HintBudget; anything the player does
-    // meanwhile that changes the position drops the question.
-    std::chrono::milliseconds HintBudget{1000};
-    // After a move off the stored solution the solver starts on the position by itself, for at most this.
-    std::chrono::milliseconds PonderBudget{1000};
-    // After an answer that is not the last word (not known, or a way back not proved the nearest), the
-    // solver goes on with the same position by itself, for at most this, so that H asked again while or
-    // after the player reads the box finds more.
-    std::chrono::milliseconds SecondThoughtBudget{ThinkOnBudget};
+    // meanwhile that changes the position drops the question. After a move off the stored solution it
+    // starts on the position by itself, for at most PonderBudget; after an answer that is not the last word
+    // it goes on with the same position, for at most SecondThoughtBudget.
+    std::chrono::milliseconds& HintBudget = Session.HintBudget;
+    std::chrono::milliseconds& PonderBudget = Session.PonderBudget;
+    std::chrono::milliseconds& SecondThoughtBudget = Session.ThinkOnBudgetNow;
     THintRunner* HintRunner;
-    void AskHint();
-    void CancelHint();
-    bool KeyCursorVisible() const;
-    void ShowKeyCursor(QPoint Cell);
-    void HideKeyCursor();
+    void AskHint() { Session.AskHint(); }
+    void CancelHint() { Session.CancelHint(); }
+    bool KeyCursorVisible() const { return Session.KeyCursorVisible(); }
+    void ShowKeyCursor(QPoint Cell) { Session.ShowKeyCursor(ToCell(Cell)); }
+    void HideKeyCursor() { Session.HideKeyCursor(); }
     void RedoMove();
-    // Takes the last move back, a picked chip put down first.
-    void TakeBackMove();
     // Takes Count moves back at once: a dead end's way back.
-    void TakeBackMoves(int Count);
-    // After a new or opened puzzle has been drawn.
-    void BoardReplaced(const char* What);
-
-    // What a screen reader is told after a change of the game.
-    struct TPlayState {
-        int MoveCount = 0;
-        bool Selected = false;
-        unsigned PuzzleSerial = 0;
-    };
-    TPlayState PlayState() const;
-    void AnnounceChange(const TPlayState& Before);
-    void AnnouncePlaybackEnd(const TPlayState& Start);
+    void TakeBackMoves(int Count) { Session.TakeBackMoves(Count); }
     void Announce(const QString& Text);
 
 signals:
@@ -227,30 +193,38 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
-    // The position a hint was asked for: an answer about any other is dropped.
-    std::unique_ptr<TPuzzle> HintAskedFor;
-    void HintAnswered(const THint& Hint);
+    // What the session tells the window.
     void CellChanged(int X, int Y) override { RefreshCell(X, Y); }
-    void PickEnded() override;
     void ShapeReady() override;
+    void CaptionChanged() override { UpdateCaption(); }
+    void CommandsChanged() override { UpdatePlayItems(); }
+    void Announce(const std::string& Text) override { Announce(QString::fromStdString(Text)); }
+    void ShowBox(const TBox& Box) override;
+    void Think(const TThinkRequest& Request) override;
+    void StopThinking() override;
+    void ShowBusy(bool Busy) override;
+    void SetPointer(TPointer Pointer) override;
+    void KeyCursorMoved(std::optional<TCell> Was, std::optional<TCell> Now) override;
+    void BoardReplaced() override;
+    void PlaybackChanged() override;
+    bool SavePuzzle() override { return Save1Click(); }
+    void NewPuzzleWanted() override;
+
+    void HintAnswered(const THint& Hint);
     void BuildMenu();
     void DescribeForScreenReaders();
     // In the error box, or on standard error once the game is ending for a signal.
     void ReportError(const QString& Text);
     void FolderUsed(const QString& FileName);
-    QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)());
-    QAction* AddItem(QMenu* Menu, const QString& Caption, int Tag, void (TForm1::*Handler)(QAction*));
-    bool CellUnder(int PixelX, int PixelY, int& X, int& Y) const;
+    QAction* AddItem(QMenu* Menu, TCommand Command, void (TForm1::*Handler)());
+    QAction* AddItem(QMenu* Menu, TCommand Command, void (TForm1::*Handler)(QAction*));
     TScreenSize Screen();
-    // After a jump made or made again: the caption, then a solved puzzle or a dead end told.
-    void MoveMade(TMoveOutcome Outcome);
-    void ThinkAhead();
-    // After the move that leaves one chip: congratulate, offer to save, and make the next puzzle.
-    void PuzzleSolved();
+    // Runs the answer's waits until the session has shown the last move.
+    void PlayAnswer();
 
     TPlatform& Platform;
-    unsigned PuzzleSerial = 0;
-    bool Playing = false;
+    // The hint's question the runner thinks about, to hand back with its answer.
+    unsigned HintQuestion = 0;
     bool CloseAfterPlayback = false;
     bool Destroyed = false;
 };

@@ -352,6 +352,18 @@ ClickCell "$LandX" "$LandY" 3
 ShotUntil undone "$Start"
 Poll 5 CaptionIs "$Caption" || Fail "after taking the move back the caption reads \"$(xdotool getwindowname "$Win")\""
 
+Step "the same jump by a drag: pressed on ($PickX, $PickY), moved, released on ($LandX, $LandY)"
+CellCentre() { echo $((($1 - 1) * Cell + Cell / 2)) $((Top + ($2 - 1) * Cell + Cell / 2)); }
+xdotool mousemove --window "$Win" $(CellCentre "$PickX" "$PickY") mousedown 1
+# The chip follows the pointer on its way, through the cell it jumps over.
+xdotool mousemove --window "$Win" $(CellCentre $(((PickX + LandX) / 2)) $(((PickY + LandY) / 2)))
+xdotool mousemove --window "$Win" $(CellCentre "$LandX" "$LandY") mouseup 1
+ShotUntil dragged "$Jumped"
+Poll 5 CaptionIs "${Caption/(0\//(1/}" || Fail "after a drag the caption reads \"$(xdotool getwindowname "$Win")\""
+ClickCell "$LandX" "$LandY" 3
+ShotUntil undone-after-drag "$Start"
+Poll 5 CaptionIs "$Caption" || Fail "after taking the drag back the caption reads \"$(xdotool getwindowname "$Win")\""
+
 # --- keys alone: a three-move puzzle opened through the Game menu's keys, then picked, put down, moved,
 # taken back, made again and solved from the keyboard, the board read back after each key
 Keys() { xdotool key --delay 50 "$@"; }

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 mode=${1:-play}
-# The web page is built with emscripten, whose optimiser needs acorn, and served by Node.
+# The web page is built with emscripten, whose optimiser needs acorn, and with Node, whose zlib writes the
+# site's brotli and gzip copies; Node serves it too.
 web_packages=(cmake make emscripten node-acorn)
 packages=(build-essential cmake qt6-base-dev libgl-dev fonts-dejavu-core fonts-liberation)
 if [[ "$mode" == web ]]; then

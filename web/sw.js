@@ -1,10 +1,10 @@
 // The service worker: every file of the site kept at the first visit, so that the game plays offline, and
 // served from there at once, with no wait for the network. The build writes a digest of the site's files
 // into Store, so that a new build is a new service worker: the browser installs it beside the old one at
-// the next visit, it fetches the new files, and the old store goes once it takes over.
+// the next visit, it fetches the new files, and the old store goes once it takes over. The build writes
+// the list of the site's files too (web/stamp.cmake), so that a new module is kept with no line here.
 const Store = 'qim-site-@SITE_DIGEST@';
-const Files = ['./', 'index.html', 'style.css', 'app.js', 'board.js', 'dialogs.js', 'worker.js', 'qim.js', 'qim.wasm',
-  'help.html', 'manifest.webmanifest', 'qim.png', 'qim-128.png', 'qim.svg', 'dropok.cursor', 'dropng.cursor'];
+const Files = [@SITE_FILES@];
 
 self.addEventListener('install', Event => {
   // The files are fetched past the browser's cache, so that the store never keeps an older build's copy.

@@ -120,10 +120,15 @@ const HintTime = Date.now() - HintStart;
 const Thinking = await Large.evaluate(() => window.LongTasks.splice(0));
 console.log(`hint on the largest puzzle: answered after ${HintTime} ms; main-thread tasks over 50 ms: ${JSON.stringify(Thinking.map(Math.round))}`);
 
-let Bytes = 0;
-for (const Name of readdirSync(Site))
+// The site's own files, and what they weigh sent brotli-compressed where a compressed copy lies beside them.
+const All = readdirSync(Site);
+const Served = All.filter(Name => !/\.(br|gz)$/.test(Name));
+let Bytes = 0, Sent = 0;
+for (const Name of Served) {
   Bytes += statSync(join(Site, Name)).size;
-console.log(`the whole site: ${Bytes} bytes (${(Bytes / 1024).toFixed(0)} KB) in ${readdirSync(Site).length} files`);
+  Sent += statSync(join(Site, All.includes(`${Name}.br`) ? `${Name}.br` : Name)).size;
+}
+console.log(`the whole site: ${Bytes} bytes (${(Bytes / 1024).toFixed(0)} KB) in ${Served.length} files; sent brotli-compressed ${Sent} bytes (${(Sent / 1024).toFixed(0)} KB)`);
 
 await Browser.close();
 Server.kill();

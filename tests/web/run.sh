@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web page into FOLDER/site, installs puppeteer-core from the lock file into FOLDER/e2e, and
-# runs the page's tests in headless Chromium: run.sh FOLDER WEBCHECK; run.sh FOLDER WEBCHECK bench measures
-# the page's figures instead.
+# runs the page's tests in headless Chromium and the checks of the site's files: run.sh FOLDER WEBCHECK;
+# run.sh FOLDER WEBCHECK bench measures the page's figures instead.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mkdir -p "$1" && cd "$1" && pwd)
@@ -19,4 +19,4 @@ export QIM_SITE="$out/site" QIM_WEBCHECK="$webcheck" QIM_CHROMIUM="${QIM_CHROMIU
 if [[ "${3:-}" == bench ]]; then
     exec node "$out/e2e/bench.mjs"
 fi
-node --test --test-reporter=spec "$out/e2e/page_test.mjs"
+node --test --test-reporter=spec "$out/e2e/page_test.mjs" "$here/site_test.mjs"

@@ -130,11 +130,16 @@ export async function ChooseColor(Current) {
   return Button === 'OK' ? Input.value : null;
 }
 
-export async function ShowHelp(Url) {
+// Add(Document) adds the page's own part to the help text once it is loaded.
+export async function ShowHelp(Url, Add = () => {}) {
   await Show('QIM for Windows95 Help', Body => {
     const Frame = document.createElement('iframe');
     Frame.src = Url;
     Frame.title = 'Help';
+    Frame.addEventListener('load', () => {
+      if (Frame.contentDocument)
+        Add(Frame.contentDocument);
+    });
     Body.append(Frame);
   }, ['OK']);
 }

@@ -68,6 +68,13 @@ TScreenSize ScreenOf(int Width, int Height)
     return {Width, Height};
 }
 
+// The page gives the room its board has, between its bars; the core's arithmetic takes a screen, of which
+// it keeps a margin free.
+TScreenSize ScreenAround(int RoomWidth, int RoomHeight)
+{
+    return {RoomWidth + ScreenFreeWidth, RoomHeight + ScreenFreeHeight};
+}
+
 int Packed(TCell C)
 {
     return C.X * 256 + C.Y;
@@ -76,6 +83,51 @@ int Packed(TCell C)
 } // namespace
 
 extern "C" {
+
+// The core's codes by name, so that the page names them instead of writing their numbers; an unknown name
+// gives qim_no_code, which the page refuses at start.
+EMSCRIPTEN_KEEPALIVE int qim_no_code()
+{
+    return INT32_MIN;
+}
+EMSCRIPTEN_KEEPALIVE int qim_code(const char* Name)
+{
+    static constexpr struct {
+        const char* Name;
+        int Value;
+    } Codes[] = {
+        {"CellOutside", CellOutside},
+        {"CellHole", CellHole},
+        {"CellChip", CellChip},
+        {"CellMarkedChip", CellMarkedChip},
+        {"CellMarkedHole", CellMarkedHole},
+        {"OutcomeNone", static_cast<int>(TMoveOutcome::None)},
+        {"OutcomeMoved", static_cast<int>(TMoveOutcome::Moved)},
+        {"OutcomeSolved", static_cast<int>(TMoveOutcome::Solved)},
+        {"PlanNothingToShow", static_cast<int>(TAnswerPlan::NothingToShow)},
+        {"PlanRestartFirst", static_cast<int>(TAnswerPlan::RestartFirst)},
+        {"PlanPlay", static_cast<int>(TAnswerPlan::Play)},
+        {"HintJump", static_cast<int>(THint::TKind::Jump)},
+        {"HintSolved", static_cast<int>(THint::TKind::Solved)},
+        {"HintNoJumpLeft", static_cast<int>(THint::TKind::NoJumpLeft)},
+        {"HintCannotWin", static_cast<int>(THint::TKind::CannotWin)},
+        {"HintNotKnown", static_cast<int>(THint::TKind::NotKnown)},
+        {"SizeSmaller", static_cast<int>(TSizeCommand::Smaller)},
+        {"SizeBigger", static_cast<int>(TSizeCommand::Bigger)},
+        {"SizeStandard", static_cast<int>(TSizeCommand::Standard)},
+        {"SizeMax", static_cast<int>(TSizeCommand::Max)},
+        {"KeyNone", static_cast<int>(TBoardKey::None)},
+        {"KeyShift", KeyShift},
+        {"KeyControl", KeyControl},
+        {"KeyAlt", KeyAlt},
+        {"KeyMeta", KeyMeta},
+    };
+    const std::string N = Name;
+    for (const auto& C : Codes)
+        if (N == C.Name)
+            return C.Value;
+    return qim_no_code();
+}
 
 // The cells changed since the last call to qim_changed_clear, as X * 256 + Y.
 EMSCRIPTEN_KEEPALIVE int qim_changed_count()
@@ -202,24 +254,24 @@ EMSCRIPTEN_KEEPALIVE int qim_smallest_difficulty()
 {
     return SmallestDifficulty;
 }
-EMSCRIPTEN_KEEPALIVE int qim_fitted_cell_size(int CellSize, int ScreenWidth, int ScreenHeight)
+EMSCRIPTEN_KEEPALIVE int qim_fitted_cell_size(int CellSize, int RoomWidth, int RoomHeight)
 {
     return FittedCellSize(static_cast<int16_t>(CellSize), P().BoardWidth, P().BoardHeight,
-                          ScreenOf(ScreenWidth, ScreenHeight));
+                          ScreenAround(RoomWidth, RoomHeight));
 }
-EMSCRIPTEN_KEEPALIVE int qim_cell_size_fits(int CellSize, int ScreenWidth, int ScreenHeight)
+EMSCRIPTEN_KEEPALIVE int qim_cell_size_fits(int CellSize, int RoomWidth, int RoomHeight)
 {
-    return CellSizeFits(CellSize, P().BoardWidth, P().BoardHeight, ScreenOf(ScreenWidth, ScreenHeight)) ? 1
+    return CellSizeFits(CellSize, P().BoardWidth, P().BoardHeight, ScreenAround(RoomWidth, RoomHeight)) ? 1
                                                                                                         : 0;
 }
-// Command: 0 Smaller, 1 Bigger, 2 Standard, 3 Max.
-EMSCRIPTEN_KEEPALIVE int qim_cell_size_after(int Command, int Step, int CellSize, int ScreenWidth,
-                                             int ScreenHeight)
+// Command: a TSizeCommand, named by qim_code.
+EMSCRIPTEN_KEEPALIVE int qim_cell_size_after(int Command, int Step, int CellSize, int RoomWidth,
+                                             int RoomHeight)
 {
     if (P().BoardWidth < 1 || P().BoardHeight < 1)
         return CellSize;
     return CellSizeAfter(static_cast<TSizeCommand>(Command), Step, static_cast<int16_t>(CellSize),
-                         P().BoardWidth, P().BoardHeight, ScreenOf(ScreenWidth, ScreenHeight));
+                         P().BoardWidth, P().BoardHeight, ScreenAround(RoomWidth, RoomHeight));
 }
 EMSCRIPTEN_KEEPALIVE int qim_smallest_cell_size()
 {

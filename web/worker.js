@@ -3,11 +3,13 @@
 // starts from what it proved); the puzzle maker makes a large new puzzle from where the page's random
 // numbers stand and hands back its file's bytes and where the numbers stand after it.
 import { CoreFrom } from './qim.js';
+import { CodesOf } from './codes.js';
 
 // The page's first message is its compiled core; the handler is set at once, so that a question sent
 // while the core still loads waits for it.
 let Provide = null;
 const Loading = new Promise(Resolve => { Provide = Resolve; });
+let Codes = null;
 
 self.onmessage = async Event => {
   if (Event.data.Compiled) {
@@ -15,6 +17,7 @@ self.onmessage = async Event => {
     return;
   }
   const Core = await Loading;
+  Codes ??= CodesOf(Core);
   if (Event.data.Make) {
     Make(Core, Event.data.Make);
     return;
@@ -23,7 +26,7 @@ self.onmessage = async Event => {
   Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));
   const Refusal = Core.UTF8ToString(Core.ccall('qim_decode', 'number', ['string'], ['']));
   if (Refusal) {
-    self.postMessage({ Kind: 4, Move: 0, Text: Refusal, TakeBack: 0, LastWord: 1 });
+    self.postMessage({ Kind: Codes.Hint.NotKnown, Move: 0, Text: Refusal, TakeBack: 0, LastWord: 1 });
     return;
   }
   const Kind = Core._qim_hint(BudgetMs);

@@ -13,6 +13,9 @@ const Site = process.env.QIM_SITE;
 const WebCheck = process.env.QIM_WEBCHECK;
 const Chromium = process.env.QIM_CHROMIUM || '/usr/bin/chromium';
 const Viewport = { width: 1024, height: 768 };
+// A phone in the hand, and a browser on the desk.
+const Phone = { width: 390, height: 844, hasTouch: true, isMobile: true };
+const Desk = { width: 1280, height: 800 };
 const Scratch = mkdtempSync(join(tmpdir(), 'qim-web-'));
 
 let Server;
@@ -42,7 +45,7 @@ function ReadPuzzle(Bytes) {
   return { Width, Height, Cells, Solution, History };
 }
 
-async function OpenPage(Query = '', UserDataPage = null) {
+async function OpenPage(Query = '', UserDataPage = null, Size = Viewport) {
   const Page = UserDataPage || await Browser.newPage();
   if (!UserDataPage) {
     Page.on('console', M => {
@@ -50,7 +53,7 @@ async function OpenPage(Query = '', UserDataPage = null) {
         Problems.push(`console: ${M.text()}`);
     });
     Page.on('pageerror', E => Problems.push(`page: ${E.message}`));
-    await Page.setViewport(Viewport);
+    await Page.setViewport(Size);
   }
   await Page.goto(`${Origin}/${Query}`);
   await Page.waitForSelector('html[data-ready]');
@@ -105,6 +108,19 @@ async function ClickCell(Page, X, Y, Button = 'left') {
   const Box = await (await Page.$(CellSelector(X, Y))).boundingBox();
   await Page.mouse.click(Box.x + Box.width / 2, Box.y + Box.height / 2, { button: Button });
 }
+
+// A finger's tap at the cell's middle, and on a button of the bar under the board.
+async function TapCell(Page, X, Y) {
+  const Box = await (await Page.$(CellSelector(X, Y))).boundingBox();
+  await Page.touchscreen.tap(Box.x + Box.width / 2, Box.y + Box.height / 2);
+}
+
+async function TapBar(Page, Command) {
+  const Box = await (await Page.$(`#bar button[data-command="${Command}"]`)).boundingBox();
+  await Page.touchscreen.tap(Box.x + Box.width / 2, Box.y + Box.height / 2);
+}
+
+const Status = Page => Page.$eval('#status', E => E.textContent);
 
 async function Progress(Page) {
   const Match = /\((\d+)\/(\d+)\)/.exec(await Page.title());
@@ -365,6 +381,8 @@ describe('the web page', () => {
   test('settings stay across a reload: cell size, colours and difficulty', async () => {
     const Page = await OpenPage('?seed=8');
     const Width = () => Page.$eval(CellSelector(1, 1), C => C.getBoundingClientRect().width);
+    // The page's cells are as large as fit until the player chooses: the standard size first.
+    await Menu(Page, 'Option1', 'Size1', 'Standard1');
     assert.equal(await Width(), 32);
     await Menu(Page, 'Option1', 'Size1', 'Smaller1');
     assert.equal(await Width(), 28);
@@ -508,6 +526,223 @@ describe('the web page', () => {
     const [Made, Total] = await Progress(Page);
     assert.equal(Made, 1);
     assert.equal(await News(Page), `The answer showed 1 jump. 1 of ${Total} jumps.`);
+    await Page.close();
+  });
+
+  // ----------------------------------------------------------------------------------------------
+  // In the hand and on the desk: the status line, the board fitted to the room, the bar of buttons, the
+  // puzzle's own address and the settings a visit keeps.
+
+  test('the status line follows the jumps, the hint\'s thinking and the answer, beside the tab\'s title', async () => {
+    const Page = await OpenPage('?seed=7', null, Phone);
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    const Total = Puzzle.Solution.length;
+    assert.equal(await Status(Page), `0 / ${Total} jumps`);
+    for (const [I, Move] of Puzzle.Solution.slice(0, 3).entries()) {
+      await TapCell(Page, Move.From.X, Move.From.Y);
+      await TapCell(Page, Move.To.X, Move.To.Y);
+      assert.equal(await Status(Page), `${I + 1} / ${Total} jumps`);
+      assert.deepEqual(await Progress(Page), [I + 1, Total]);
+    }
+    await TapBar(Page, 'TakeBack1');
+    assert.equal(await Status(Page), `2 / ${Total} jumps`);
+    // The hint's question opens as the button is tapped, and the line says so until it is answered.
+    assert.equal(await Page.evaluate(() => {
+      document.querySelector('#bar [data-command="Hint1"]').click();
+      return document.getElementById('status').textContent;
+    }), 'Thinking\u2026');
+    await Page.waitForFunction(T => document.getElementById('status').textContent === T, {}, `2 / ${Total} jumps`);
+    await Menu(Page, 'Game1', 'Answer1', 'Slow1');
+    assert.equal(await Status(Page), 'Answer \u2013 tap or click to stop');
+    assert.equal(await Page.title(), 'Answer Mode (Click to Exit)');
+    await TapCell(Page, 1, 1);
+    await Page.waitForFunction(() => /^The answer showed /.test(document.getElementById('news').textContent));
+    assert.equal(await Status(Page), `3 / ${Total} jumps`);
+    assert.deepEqual(await Progress(Page), [3, Total]);
+    await Page.close();
+  });
+
+  test('the board is centred in its room at the largest cells that fit, and fitted again when the phone turns', async () => {
+    const Page = await OpenPage('?seed=7', null, Phone);
+    await Page.evaluate(() => localStorage.removeItem('qim.settings'));
+    await OpenPage('?seed=7', Page);
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    for (const Size of [Phone, { ...Phone, width: Phone.height, height: Phone.width }, Phone, Desk]) {
+      await Page.setViewport(Size);
+      await Page.waitForFunction((W, H) => innerWidth === W && innerHeight === H, {}, Size.width, Size.height);
+      // The resize event comes with the next frame.
+      await Page.evaluate(() => new Promise(Resolve => requestAnimationFrame(() => setTimeout(Resolve, 0))));
+      const Fit = await Page.evaluate(() => {
+        const Room = document.getElementById('room');
+        const Style = getComputedStyle(Room);
+        const R = Room.getBoundingClientRect();
+        const B = document.getElementById('board').getBoundingClientRect();
+        const Cell = document.querySelector('[role="gridcell"]').getBoundingClientRect();
+        const Bar = document.getElementById('bar').getBoundingClientRect();
+        return {
+          Left: B.left - R.left - parseFloat(Style.paddingLeft), Right: R.right - parseFloat(Style.paddingRight) - B.right,
+          Top: B.top - R.top - parseFloat(Style.paddingTop), Bottom: R.bottom - parseFloat(Style.paddingBottom) - B.bottom,
+          Cell: Cell.width, BarBottom: Bar.bottom, Width: innerWidth, Height: innerHeight,
+        };
+      });
+      const Label = `${Size.width} x ${Size.height}: ${JSON.stringify(Fit)}`;
+      assert.ok(Math.abs(Fit.Left - Fit.Right) <= 1 && Math.abs(Fit.Top - Fit.Bottom) <= 1, Label);
+      assert.ok(Fit.Left >= 0 && Fit.Top >= 0 && Fit.BarBottom <= Fit.Height, Label);
+      // The largest: one pixel more a cell would leave the room, across or down.
+      assert.ok(Fit.Left * 2 < Puzzle.Width || Fit.Top * 2 < Puzzle.Height, Label);
+    }
+    await Page.close();
+  });
+
+  test('the bar\'s buttons are a finger\'s size and enabled exactly as their items of the Game menu', async () => {
+    const Page = await OpenPage('?seed=7', null, Phone);
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    const [First] = Puzzle.Solution;
+    const Items = ['TakeBack1', 'Redo1', 'Hint1', 'Restart1', 'New1'];
+    // The buttons' states, and the items' as the Game menu shows them (closed again without a choice).
+    const States = async () => {
+      const Bar = await Page.$$eval('#bar button', L => L.map(B => [B.dataset.command, !B.disabled]));
+      let Menu = Object.fromEntries(Bar.map(([Id]) => [Id, false]));
+      if (!await Page.$eval('#Game1', B => B.disabled)) {
+        await Page.click('#Game1');
+        Menu = await Page.evaluate(Ids => Object.fromEntries(Ids.map(Id => [Id, !document.getElementById(Id).disabled])), Items);
+        await Page.click('#Game1');
+      }
+      return { Bar: Object.fromEntries(Bar), Menu };
+    };
+    const Expect = async (Enabled, Why) => {
+      const { Bar, Menu } = await States();
+      assert.deepEqual(Bar, Menu, Why);
+      assert.deepEqual(Object.entries(Bar).filter(([, On]) => On).map(([Id]) => Id), Enabled, Why);
+    };
+    assert.deepEqual(await Page.$$eval('#bar button', L => L.map(B => B.dataset.command)), Items);
+    const Boxes_ = await Page.$$eval('#bar button, #menubar > .menu > button', L => L.map(B => {
+      const R = B.getBoundingClientRect();
+      return { Id: B.id || B.dataset.command, Width: R.width, Height: R.height };
+    }));
+    for (const Box of Boxes_)
+      assert.ok(Box.Width >= 44 && Box.Height >= 44, JSON.stringify(Box));
+    await Page.click('#Game1');
+    for (const Id of ['New1', 'Restart1', 'Save1'])
+      assert.ok(await Page.$eval(`#${Id}`, B => B.getBoundingClientRect().height) >= 44, Id);
+    await Page.click('#Game1');
+    await Expect(['Hint1', 'New1'], 'at the start');
+    await TapCell(Page, First.From.X, First.From.Y);
+    await TapCell(Page, First.To.X, First.To.Y);
+    await Expect(['TakeBack1', 'Hint1', 'Restart1', 'New1'], 'after a jump');
+    await TapBar(Page, 'TakeBack1');
+    assert.deepEqual(await Progress(Page), [0, Puzzle.Solution.length]);
+    await Expect(['Redo1', 'Hint1', 'New1'], 'after a take-back');
+    await TapBar(Page, 'Redo1');
+    assert.deepEqual(await Progress(Page), [1, Puzzle.Solution.length]);
+    await TapBar(Page, 'Restart1');
+    assert.deepEqual(await Progress(Page), [0, Puzzle.Solution.length]);
+    await Expect(['Redo1', 'Hint1', 'New1'], 'after a restart');
+    await Menu(Page, 'Game1', 'Answer1', 'Slow1');
+    await Expect([], 'while the answer plays');
+    await TapCell(Page, 1, 1);
+    await Page.waitForFunction(() => /^The answer showed /.test(document.getElementById('news').textContent));
+    await TapBar(Page, 'New1');
+    assert.equal((await DialogText(Page)).Title, 'QIM for Win Size Setting');
+    const Buttons = await Page.$$eval('dialog[open] .buttons button', L => L.map(B => B.getBoundingClientRect().height));
+    assert.ok(Buttons.every(H => H >= 44), JSON.stringify(Buttons));
+    await Answer(Page, 'Cancel');
+    await Page.close();
+  });
+
+  test('the address makes the puzzle it shows, anywhere, as the desktop\'s generator makes it from its seed', async () => {
+    const Context = Browser.defaultBrowserContext();
+    await Context.overridePermissions(Origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const Phone_ = await OpenPage('?seed=31', null, Phone);
+    const Made = (await Saved(Phone_)).Bytes;
+    const Query = new URLSearchParams(await Phone_.evaluate(() => location.search));
+    assert.equal(Query.get('seed'), '31');
+    const Area = [Query.get('w'), Query.get('h')];
+    const NativeFile = join(Scratch, 'native-link.QIM');
+    Native('generate-area', 31, ...Area, Query.get('d'), NativeFile);
+    assert.deepEqual(Made, readFileSync(NativeFile));
+    await Menu(Phone_, 'Game1', 'CopyLink1');
+    const Copied = await Phone_.evaluate(() => navigator.clipboard.readText());
+    assert.equal(Copied, await Phone_.evaluate(() => location.href));
+    // The next puzzle's address is where the random numbers stood: opened on the desk, the same bytes.
+    await TapBar(Phone_, 'New1');
+    await Answer(Phone_, 'Ok');
+    await Phone_.waitForFunction(() => /^New puzzle/.test(document.getElementById('news').textContent));
+    const Next = await Saved(Phone_);
+    const NextQuery = await Phone_.evaluate(() => location.search);
+    assert.notEqual(new URLSearchParams(NextQuery).get('seed'), '31');
+    const Desk_ = await OpenPage(NextQuery, null, Desk);
+    assert.deepEqual((await Saved(Desk_)).Bytes, Next.Bytes);
+    await Desk_.close();
+    // A seed that is none is refused with a note, never wrapped: a random seed, which the address shows.
+    for (const Seed of ['18446744073709551616', '-1', '12x', '']) {
+      const Page = await OpenPage(`?seed=${encodeURIComponent(Seed)}`, Phone_);
+      assert.match(await Page.$eval('#note', N => (N.hidden ? '' : N.textContent)), /seed is not a whole number from 0 to 18446744073709551615/, Seed);
+      const Shown = new URLSearchParams(await Page.evaluate(() => location.search));
+      assert.match(Shown.get('seed'), /^\d+$/);
+      if (Seed === '18446744073709551616')
+        assert.notEqual(Shown.get('seed'), '0');
+      const File_ = join(Scratch, 'native-random.QIM');
+      Native('generate-area', Shown.get('seed'), Shown.get('w'), Shown.get('h'), Shown.get('d'), File_);
+      assert.deepEqual((await Saved(Page)).Bytes, readFileSync(File_), Seed);
+    }
+    await Phone_.close();
+  });
+
+  test('a visit in a small window keeps the player\'s difficulty and cell size as they were chosen', async () => {
+    const Page = await OpenPage('?seed=3');
+    const Stored = () => Page.evaluate(() => JSON.parse(localStorage.getItem('qim.settings')));
+    await Page.evaluate(() => localStorage.setItem('qim.settings', JSON.stringify({ CellSize: 28, Difficulty: 12 })));
+    for (const Small of [{ width: 200, height: 120 }, { width: 130, height: 75 }]) {
+      await Page.setViewport(Small);
+      await OpenPage('?seed=3', Page);
+      assert.ok(Number(new URLSearchParams(await Page.evaluate(() => location.search)).get('d')) < 12);
+      // The difficulty dialog closed as it opened keeps the player's own.
+      await Page.keyboard.down('Control');
+      await Page.keyboard.press('n');
+      await Page.keyboard.up('Control');
+      await Answer(Page, 'Cancel');
+      assert.deepEqual({ ...await Stored(), Colors: undefined }, { CellSize: 28, Fit: null, Difficulty: 12, Colors: undefined }, JSON.stringify(Small));
+    }
+    await Page.setViewport(Viewport);
+    await OpenPage('?seed=3', Page);
+    assert.equal(new URLSearchParams(await Page.evaluate(() => location.search)).get('d'), '12');
+    assert.equal(await Page.$eval(CellSelector(1, 1), C => C.getBoundingClientRect().width), 28);
+    await Page.evaluate(() => localStorage.removeItem('qim.settings'));
+    await Page.close();
+  });
+
+  test('a stored value that is no setting gives the default, one out of range the desktop\'s own, and a board', async () => {
+    const Page = await OpenPage('?seed=3');
+    const Cases = [
+      // Each stored cell size and difficulty, and the cell size (null: as large as fit) and difficulty played.
+      { Stored: 65536, CellSize: null, Difficulty: 10 },
+      { Stored: 2 ** 31, CellSize: null, Difficulty: 10 },
+      { Stored: 1e20, CellSize: null, Difficulty: 10 },
+      { Stored: -1, CellSize: null, Difficulty: 10 },
+      { Stored: 'x', CellSize: null, Difficulty: 10 },
+      { Stored: 65536 + 24, CellSize: 24, Difficulty: 24 },
+      { Stored: '0x10014', CellSize: 20, Difficulty: 20 },
+      { Stored: 3, CellSize: null, Difficulty: 3 },
+    ];
+    for (const Case of Cases) {
+      await Page.evaluate(V => localStorage.setItem('qim.settings', JSON.stringify({ CellSize: V, Difficulty: V })), Case.Stored);
+      await OpenPage('?seed=3', Page);
+      const Label = JSON.stringify(Case);
+      const Shown = await Page.evaluate(() => ({
+        Cells: document.querySelectorAll('[role="gridcell"]').length,
+        Width: document.querySelector('[role="gridcell"]').getBoundingClientRect().width,
+        Difficulty: Number(new URLSearchParams(location.search).get('d')),
+        Stored: JSON.parse(localStorage.getItem('qim.settings')),
+      }));
+      assert.ok(Shown.Cells > 0 && Shown.Width >= 4, Label);
+      assert.equal(Shown.Difficulty, Case.Difficulty, Label);
+      if (Case.CellSize)
+        assert.equal(Shown.Width, Case.CellSize, Label);
+      assert.deepEqual([Shown.Stored.CellSize, Shown.Stored.Fit, Shown.Stored.Difficulty],
+        [Case.CellSize ?? 32, Case.CellSize ? null : 'Max', Case.Difficulty], Label);
+    }
+    await Page.evaluate(() => localStorage.removeItem('qim.settings'));
     await Page.close();
   });
 

@@ -1,0 +1,22 @@
+// The game's core, loaded once for the page's modules: its calls, its texts and its codes by name.
+import { CoreFrom } from './qim.js';
+import { CodesOf } from './codes.js';
+
+export const Core = await CoreFrom(self.QimCore);
+export const Codes = CodesOf(Core);
+export const Text = Pointer => Core.UTF8ToString(Pointer);
+export const Named = Name => Text(Core.ccall('qim_text', 'number', ['string'], [Name]));
+// A cell or a jump's end, packed by the core as X * 256 + Y.
+export const Unpack = Packed => ({ X: Packed >> 8, Y: Packed & 255 });
+
+// The puzzle file's bytes the core encoded last, or null with the core's message left for qim_error_text.
+export function EncodedBytes() {
+  const Size = Core._qim_encode();
+  return Size < 0 ? null : Core.HEAPU8.slice(Core._qim_bytes(), Core._qim_bytes() + Size);
+}
+
+// Bytes handed to the core's decoder; the empty text when it read them, else its message naming Name.
+export function Decode(Bytes, Name = '') {
+  Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));
+  return Text(Core.ccall('qim_decode', 'number', ['string'], [Name]));
+}

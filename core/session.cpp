@@ -20,6 +20,19 @@ bool SamePosition(const TPuzzle& A, const TPuzzle& B)
     return std::equal(A.History + 1, A.History + A.MoveCount + 1, B.History + 1);
 }
 
+std::chrono::milliseconds LongThinkingLimit(const TPuzzle& P)
+{
+    // The solution's length stands for the board's size: about 45 jumps at difficulty 10, 80 at 20, 115
+    // at 30.
+    constexpr int Small = 60, Large = 110;
+    constexpr std::chrono::milliseconds Least{3000}, Most{10000};
+    if (P.SolutionLength <= Small)
+        return std::chrono::milliseconds(0);
+    if (P.SolutionLength >= Large)
+        return Most;
+    return Least + (Most - Least) * (P.SolutionLength - Small) / (Large - Small);
+}
+
 TSession::TSession(TSessionView& View) : View(View)
 {
 }
@@ -282,6 +295,11 @@ bool TSession::Key(TBoardKey Action, bool AutoRepeat)
 {
     if (Action == TBoardKey::None)
         return false;
+    // Escape ends a long thinking with the best answer so far; any other key but H drops the question.
+    if (Action == TBoardKey::Cancel && Long) {
+        StopLongThinking();
+        return true;
+    }
     if (Action != TBoardKey::Hint)
         CancelHint();
     // While the answer plays, the keys that stand for a click stop it as a click does, and no key plays.
@@ -563,6 +581,7 @@ void TSession::AskHint()
         return;
     OpenQuestion = ++LastQuestion;
     Quiet = false;
+    LongSpent = std::chrono::milliseconds(0);
     AskedFor = std::make_unique<TPuzzle>(Puzzle);
     View.ShowBusy(true);
     View.Think({TThinkRequest::TMode::Answer, OpenQuestion, &Puzzle, HintBudget});
@@ -575,6 +594,7 @@ void TSession::CancelHint()
     OpenQuestion = 0;
     AskedFor.reset();
     View.StopThinking();
+    EndLong();
     View.ShowBusy(false);
 }
 
@@ -583,10 +603,70 @@ void TSession::HintAnswered(unsigned Id, const THint& Hint)
     if (Id == 0 || Id != OpenQuestion)
         return;
     OpenQuestion = 0;
-    View.ShowBusy(false);
     const std::unique_ptr<TPuzzle> Asked = std::move(AskedFor);
-    if (!Asked || !SamePosition(*Asked, Puzzle) || !GameEnabled())
+    if (!Asked || !SamePosition(*Asked, Puzzle) || !GameEnabled()) {
+        EndLong();
+        View.ShowBusy(false);
         return;
+    }
+    if (Hint.Kind == THint::TKind::NotKnown) {
+        // The nearest way back found so far is kept; a later step that found none keeps the earlier one.
+        if (!Long || Hint.WayBack.MovesBack > 0 || Best.WayBack.MovesBack < 1)
+            Best = Hint;
+        const std::chrono::milliseconds Limit = LongThinkingLimit(Puzzle);
+        if (Long)
+            LongSpent += LongStep;
+        if (!Long && LongThinkingOn && Limit > HintBudget) {
+            Long = true;
+            LongLeft = Limit - HintBudget;
+            LongSpent = HintBudget;
+            View.ShowThinking(true, Limit);
+            View.Announce(ThinkingLongText(Limit));
+        }
+        if (Long && LongLeft.count() > 0) {
+            // In steps, so that each answers with what is known by then, and a Stop has it at once.
+            LongStep = std::min(LongLeft, LongThinkingStep);
+            const std::chrono::milliseconds Step = LongStep;
+            LongLeft -= Step;
+            OpenQuestion = ++LastQuestion;
+            AskedFor = std::make_unique<TPuzzle>(*Asked);
+            View.Think({TThinkRequest::TMode::Answer, OpenQuestion, &Puzzle, Step, true});
+            return;
+        }
+        EndLong();
+        View.ShowBusy(false);
+        ShowAnswer(Best, *Asked);
+        return;
+    }
+    EndLong();
+    View.ShowBusy(false);
+    ShowAnswer(Hint, *Asked);
+}
+
+void TSession::StopLongThinking()
+{
+    if (!Long || OpenQuestion == 0)
+        return;
+    const std::unique_ptr<TPuzzle> Asked = std::move(AskedFor);
+    OpenQuestion = 0;
+    View.StopThinking();
+    EndLong();
+    View.ShowBusy(false);
+    if (Asked && SamePosition(*Asked, Puzzle) && GameEnabled())
+        ShowAnswer(Best, *Asked);
+}
+
+void TSession::EndLong()
+{
+    if (!Long)
+        return;
+    Long = false;
+    LongLeft = std::chrono::milliseconds(0);
+    View.ShowThinking(false, std::chrono::milliseconds(0));
+}
+
+void TSession::ShowAnswer(const THint& Hint, const TPuzzle& Asked)
+{
     if (Hint.Kind == THint::TKind::Jump) {
         if (Puzzle.Selected)
             DropChip(Puzzle, *this);
@@ -598,7 +678,10 @@ void TSession::HintAnswered(unsigned Id, const THint& Hint)
         return;
     }
     // Not the last word: the solver goes on with the position while the player reads the box, which says so.
-    std::string Text = HintBoxText(Hint);
+    const auto Seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::max(LongSpent, HintBudget)).count();
+    std::string Text = HintBoxText(Hint, static_cast<int>(Seconds));
+    LongSpent = std::chrono::milliseconds(0);
     if (!HintIsLastWord(Hint)) {
         Quiet = true;
         View.Think({TThinkRequest::TMode::ThinkOn, 0, &Puzzle, ThinkOnBudgetNow});
@@ -614,7 +697,7 @@ void TSession::HintAnswered(unsigned Id, const THint& Hint)
     }
     OpenBoxKind = TBox::TKind::TakeBack;
     BoxTakeBack = Back;
-    BoxPosition = std::make_unique<TPuzzle>(*Asked);
+    BoxPosition = std::make_unique<TPuzzle>(Asked);
     View.ShowBox({TBox::TKind::TakeBack, OpenBox, Text, TakeBackCaption(Back)});
 }
 

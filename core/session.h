@@ -51,7 +51,15 @@ struct TThinkRequest {
     unsigned Id = 0;                   // an Answer's, to hand back with it
     const TPuzzle* Position = nullptr; // valid during the call only
     std::chrono::milliseconds Budget{0};
+    // Part of a long thinking, shown to the player, where the solver may take more memory for the while.
+    bool Long = false;
 };
+
+// How long the hint may go on thinking, visibly, about a position its first second left open: nothing on
+// the small boards, where a second decides nearly every position, growing with the board to ten seconds.
+std::chrono::milliseconds LongThinkingLimit(const TPuzzle& P);
+// The long thinking goes in steps of at most this, each answering with what is known by then.
+inline constexpr std::chrono::milliseconds LongThinkingStep{2000};
 
 // What the session tells its front end. Cells are reported in the order the core changes them.
 class TSessionView : public TGeneratorView {
@@ -66,6 +74,9 @@ public:
     virtual void StopThinking() = 0;
     // The hint's question is open (the busy pointer) or no longer.
     virtual void ShowBusy(bool Busy) = 0;
+    // The hint goes on thinking for up to Limit, shown with the time it has taken and a Stop
+    // (TSession::StopLongThinking), or no longer.
+    virtual void ShowThinking(bool /*Shown*/, std::chrono::milliseconds /*Limit*/) {}
     virtual void SetPointer(TPointer Pointer) = 0;
     // The keyboard cursor was at Was (when shown) and is now at Now (when shown).
     virtual void KeyCursorMoved(std::optional<TCell> Was, std::optional<TCell> Now) = 0;
@@ -143,6 +154,11 @@ public:
     void CancelHint();
     // Asks the hint for the position in play (the H key, the Hint command).
     void AskHint();
+    // When the first second leaves the position open, the hint goes on thinking visibly, in steps, up to
+    // LongThinkingLimit; StopLongThinking ends it at once with the best answer found so far.
+    bool LongThinkingOn = true;
+    bool ThinkingLong() const { return Long; }
+    void StopLongThinking();
     // Takes Count moves back at once: a dead end's way back.
     void TakeBackMoves(int Count);
 
@@ -157,6 +173,8 @@ private:
     void Changed(); // caption and commands
     void MoveMade(TMoveOutcome Outcome);
     void ThinkAhead();
+    void ShowAnswer(const THint& Hint, const TPuzzle& Asked);
+    void EndLong();
     void StopPondering();
     void PuzzleSolved();
     void BoardReplacedAs(const char* What);
@@ -202,6 +220,12 @@ private:
     unsigned LastQuestion = 0;
     std::unique_ptr<TPuzzle> AskedFor;
     bool Quiet = false;
+    // The long thinking: the time it may still take, and the best answer so far.
+    bool Long = false;
+    std::chrono::milliseconds LongLeft{0};
+    std::chrono::milliseconds LongSpent{0};
+    std::chrono::milliseconds LongStep{0};
+    THint Best;
 
     // The box waiting for its answer, and the position a "Take back N" was offered for.
     unsigned OpenBox = 0;

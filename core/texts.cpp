@@ -140,7 +140,7 @@ std::string WayBackText(const TWayBack& WayBack)
            "way could be decided in time.";
 }
 
-std::string HintBoxText(const THint& Hint)
+std::string HintBoxText(const THint& Hint, int Seconds)
 {
     switch (Hint.Kind) {
     case THint::TKind::Jump:
@@ -154,8 +154,9 @@ std::string HintBoxText(const THint& Hint)
     case THint::TKind::NotKnown:
         break;
     }
-    static constexpr char NotKnown[] =
-        "Whether this position can still be won is not known: no answer was found within one second.";
+    const std::string NotKnown =
+        "Whether this position can still be won is not known: no answer was found within " +
+        (Seconds <= 1 ? std::string("one second") : std::to_string(Seconds) + " seconds") + ".";
     if (Hint.WayBack.MovesBack < 1)
         return NotKnown;
     // The position itself may be winnable: the way back names only a position known to be.
@@ -173,6 +174,18 @@ std::string MovesTakenBackText(const TPuzzle& P, int Count)
 std::string TakeBackCaption(int Moves)
 {
     return "Take back " + std::to_string(Moves);
+}
+
+std::string ThinkingText(int Seconds)
+{
+    return "Thinking\u2026 " + std::to_string(Seconds) + " s";
+}
+
+std::string ThinkingLongText(std::chrono::milliseconds Limit)
+{
+    const auto Seconds = std::chrono::duration_cast<std::chrono::seconds>(Limit).count();
+    return "Thinking about a hint, up to " + std::to_string(Seconds) +
+           " seconds. Stop, or Escape, gives the best answer so far.";
 }
 
 } // namespace qim

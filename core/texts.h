@@ -5,6 +5,7 @@
 #include "hint.h"
 #include "puzzle.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -61,10 +62,16 @@ std::string HintJumpText(TMove M);
 std::string HintAnnouncementText(const TPuzzle& P, TMove M);
 
 // The box a hint other than a jump shows; a move that leaves no jump shows the NoJumpLeft box at once.
-std::string HintBoxText(const THint& Hint);
+// Seconds: how long it thought, which a "not known" tells.
+std::string HintBoxText(const THint& Hint, int Seconds = 1);
 // Added to such a box by a front end that goes on thinking about the position while the box shows.
 inline constexpr char ThinkingOnText[] =
     "The game goes on thinking about it: press H again in a few seconds.";
+
+// While the hint goes on thinking, visibly: "Thinking… 4 s", and what a screen reader is told at its start.
+std::string ThinkingText(int Seconds);
+std::string ThinkingLongText(std::chrono::milliseconds Limit);
+inline constexpr char StopThinkingCaption[] = "Stop";
 
 // The caption of the button of a hint's box that takes Moves moves back (HintTakeBack).
 std::string TakeBackCaption(int Moves);

@@ -29,9 +29,9 @@ void THintRunner::Cancel()
     ++Question;
 }
 
-void THintRunner::Start(const TPuzzle& P, std::chrono::milliseconds Budget)
+void THintRunner::Start(const TPuzzle& P, std::chrono::milliseconds Budget, bool Long)
 {
-    Launch(P, Budget, false);
+    Launch(P, Budget, false, Long);
 }
 
 void THintRunner::Ponder(const TPuzzle& P, std::chrono::milliseconds Budget)
@@ -39,8 +39,9 @@ void THintRunner::Ponder(const TPuzzle& P, std::chrono::milliseconds Budget)
     Launch(P, Budget, true);
 }
 
-void THintRunner::Launch(const TPuzzle& P, std::chrono::milliseconds Budget, bool Quiet)
+void THintRunner::Launch(const TPuzzle& P, std::chrono::milliseconds Budget, bool Quiet, bool Long)
 {
+    static_cast<void>(Long);
     Cancel();
     // Made at the first question: its table of lost positions is large, and most games never ask.
     if (!Solver)

@@ -19,8 +19,9 @@ public:
     // Stops the thinking and waits for the thread, so nothing outlives the window.
     ~THintRunner() override;
 
-    // Starts thinking about a copy of P for at most Budget; an earlier question still open is dropped.
-    void Start(const TPuzzle& P, std::chrono::milliseconds Budget);
+    // Starts thinking about a copy of P for at most Budget; an earlier question still open is dropped. Long:
+    // a step of a long thinking, where the solver may keep more of what it proves lost for the while.
+    void Start(const TPuzzle& P, std::chrono::milliseconds Budget, bool Long = false);
     // Thinks about a copy of P for at most Budget, on one thread, while the player does: no answer comes,
     // and a question started meanwhile replaces it, but what the solver proved stays for the questions
     // to come (the latest win guides the next search, a position proved won or lost is answered at once).
@@ -43,7 +44,7 @@ signals:
 
 private:
     void Join();
-    void Launch(const TPuzzle& P, std::chrono::milliseconds Budget, bool Quiet);
+    void Launch(const TPuzzle& P, std::chrono::milliseconds Budget, bool Quiet, bool Long = false);
 
     // The solver keeps what it proved lost from one question to the next; only one thread uses it at a time.
     std::unique_ptr<TSolver> Solver;

@@ -66,6 +66,7 @@ TForm1::TForm1(TPlatform& Platform, QWidget* Parent) : QMainWindow(Parent), Plat
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     HintRunner = new THintRunner(this);
+    ThinkingBox = new TThinkingBox(this, [this] { Session.StopLongThinking(); });
     connect(HintRunner, &THintRunner::Answered, this, &TForm1::HintAnswered);
     connect(Game1, &QMenu::aboutToShow, this, &TForm1::Game1Click);
     connect(Size1, &QMenu::aboutToShow, this, &TForm1::Size1Click);
@@ -178,7 +179,8 @@ void TForm1::FormDestroy()
     S.Difficulty = Difficulty;
     S.LastFolder = LastFolder;
     try {
-        SaveSettingsMakingFolders(S, SettingsWriteFile);
+        if (const auto Shortened = SaveSettingsMakingFolders(S, SettingsWriteFile))
+            ReportError(*Shortened);
     } catch (const std::exception& E) {
         ReportError(QString::fromUtf8(E.what()));
     }
@@ -615,7 +617,7 @@ void TForm1::Think(const TThinkRequest& Request)
 {
     if (Request.Mode == TThinkRequest::TMode::Answer) {
         HintQuestion = Request.Id;
-        HintRunner->Start(*Request.Position, Request.Budget);
+        HintRunner->Start(*Request.Position, Request.Budget, Request.Long);
     } else {
         HintRunner->Ponder(*Request.Position, Request.Budget);
     }
@@ -624,6 +626,14 @@ void TForm1::Think(const TThinkRequest& Request)
 void TForm1::StopThinking()
 {
     HintRunner->Cancel();
+}
+
+void TForm1::ShowThinking(bool Shown, std::chrono::milliseconds Limit)
+{
+    if (Shown)
+        ThinkingBox->Begin(Limit);
+    else
+        ThinkingBox->End();
 }
 
 void TForm1::ShowBusy(bool Busy)

@@ -12,6 +12,7 @@
 #include "screen.h"
 #include "session.h"
 #include "settings.h"
+#include "thinkingbox.h"
 
 #include <QCursor>
 #include <QImage>
@@ -175,6 +176,8 @@ public:
     std::chrono::milliseconds& PonderBudget = Session.PonderBudget;
     std::chrono::milliseconds& SecondThoughtBudget = Session.ThinkOnBudgetNow;
     THintRunner* HintRunner;
+    // Shown while the hint thinks on about a position its first second left open.
+    TThinkingBox* ThinkingBox;
     void AskHint() { Session.AskHint(); }
     void CancelHint() { Session.CancelHint(); }
     bool KeyCursorVisible() const { return Session.KeyCursorVisible(); }
@@ -203,6 +206,7 @@ private:
     void Think(const TThinkRequest& Request) override;
     void StopThinking() override;
     void ShowBusy(bool Busy) override;
+    void ShowThinking(bool Shown, std::chrono::milliseconds Limit) override;
     void SetPointer(TPointer Pointer) override;
     void KeyCursorMoved(std::optional<TCell> Was, std::optional<TCell> Now) override;
     void BoardReplaced() override;

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <chrono>
 #include <functional>
@@ -189,6 +190,8 @@ TEST_F(HintTest, NotKnownStillOffersAWayBack)
         SCOPED_TRACE(Seed);
         Create();
         Form->HintBudget = std::chrono::milliseconds(0);
+        // The first answer itself, without the visible thinking on that follows it on a board this large.
+        Form->Session.LongThinkingOn = false;
         Form->Puzzle = *GeneratedPuzzle(Seed, {31, 21}, 30);
         TPuzzle& P = Form->Puzzle;
         PlaySolution(P, P.SolutionLength / 2);
@@ -376,6 +379,93 @@ TEST_F(HintTest, AnActionWhileItThinksDropsTheQuestion)
         EXPECT_EQ(Answered.count(), 0);
         EXPECT_FALSE(Form->Puzzle.Selected);
     }
+}
+
+// On a large board, a position the first second leaves open is thought on visibly: a box with the seconds
+// taken and Stop, which has the best answer so far at once; a move drops it all.
+class LongThinkingTest : public HintTest {
+protected:
+    // A position off the stored solution of a large board, whose first answer (no time at all) is "not
+    // known"; the thinking box then shows.
+    void ThinkingOn()
+    {
+        Create();
+        Platform.TakeBackAnswers.clear();
+        Form->HintBudget = std::chrono::milliseconds(0);
+        Form->PonderBudget = std::chrono::milliseconds(0);
+        Form->Puzzle = *GeneratedPuzzle(3, {63, 48}, 40);
+        TPuzzle& P = Form->Puzzle;
+        ASSERT_GT(LongThinkingLimit(P), std::chrono::milliseconds(0)) << "a board large enough";
+        PlaySolution(P, P.SolutionLength / 2);
+        for (int I = 0; I < 3; ++I)
+            JumpOffTheSolution(P);
+        Form->FirstPaint = false;
+        Form->SizeWindowToBoard();
+        Form->RedrawBoard();
+        Form->UpdateCaption();
+        QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
+        ASSERT_TRUE(Form->FormKeyDown(Qt::Key_H, Qt::NoModifier, false));
+        ASSERT_TRUE(Answered.wait(20000)) << "no first answer";
+        ASSERT_TRUE(Form->Session.ThinkingLong()) << "the first answer was the last word";
+    }
+};
+
+TEST_F(LongThinkingTest, ShowsTheThinkingAndStopGivesTheBestAnswerSoFar)
+{
+    ThinkingOn();
+    EXPECT_TRUE(Form->ThinkingBox->isVisible());
+    EXPECT_TRUE(Form->ThinkingBox->Text().startsWith(QStringLiteral("Thinking\u2026 ")));
+    EXPECT_TRUE(Form->Announcement.startsWith(QLatin1String("Thinking about a hint, up to")));
+    EXPECT_TRUE(Form->HintRunner->Busy()) << "the solver goes on";
+    EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer while it thinks";
+    Platform.TakeBackAnswers = {false};
+    Form->ThinkingBox->StopButton()->click();
+    EXPECT_FALSE(Form->ThinkingBox->isVisible());
+    EXPECT_FALSE(Form->Session.ThinkingLong());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    const QStringList Boxes = Platform.TakeBackTexts + Platform.Informations;
+    ASSERT_EQ(Boxes.size(), 1) << "the answer so far, in its box";
+    EXPECT_TRUE(
+        Boxes.back().startsWith(QLatin1String("Whether this position can still be won is not known")));
+}
+
+TEST_F(LongThinkingTest, EscapeStopsItAndAMoveDropsIt)
+{
+    ThinkingOn();
+    Platform.TakeBackAnswers = {false};
+    ASSERT_TRUE(Form->FormKeyDown(Qt::Key_Escape, Qt::NoModifier, false));
+    EXPECT_FALSE(Form->ThinkingBox->isVisible());
+    EXPECT_EQ((Platform.TakeBackTexts + Platform.Informations).size(), 1) << "Escape has the answer so far";
+
+    Platform.TakeBackTexts.clear();
+    Platform.Informations.clear();
+    ThinkingOn();
+    const int Moves = Form->Puzzle.MoveCount;
+    Release(Qt::RightButton, 1, 1);
+    EXPECT_EQ(Form->Puzzle.MoveCount, Moves - 1);
+    EXPECT_FALSE(Form->ThinkingBox->isVisible());
+    EXPECT_FALSE(Form->Session.ThinkingLong());
+    EXPECT_FALSE(Form->HintRunner->Busy());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE((Platform.TakeBackTexts + Platform.Informations).isEmpty()) << "no answer after a move";
+}
+
+TEST_F(LongThinkingTest, GoesOnInStepsUntilItKnowsOrReachesItsLimit)
+{
+    ThinkingOn();
+    Platform.TakeBackAnswers = {false};
+    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Form->Session.ThinkingLong() && std::chrono::steady_clock::now() < GiveUp)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_FALSE(Form->Session.ThinkingLong()) << "the limit ends it";
+    EXPECT_FALSE(Form->ThinkingBox->isVisible());
+    // Either a way to win, picked with its landing cell under the keyboard cursor, or a box: never nothing.
+    const bool Boxed = !(Platform.TakeBackTexts + Platform.Informations).isEmpty();
+    EXPECT_NE(Form->Puzzle.Selected, Boxed);
+    if (Form->Puzzle.Selected) {
+        EXPECT_EQ(Cell(Form->KeyCursor.x(), Form->KeyCursor.y()), CellMarkedHole);
+    }
+    Platform.TakeBackAnswers.clear();
 }
 
 } // namespace

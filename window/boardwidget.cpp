@@ -91,6 +91,9 @@ void TBoardWidget::mouseReleaseEvent(QMouseEvent* Event)
     if (DragAt) {
         update();
         DragAt.reset();
+        // The lifted chip's cell shows what the board holds again, whether it jumped or not.
+        if (const auto From = Form.Session.Dragged())
+            Form.RefreshCell(From->X, From->Y);
     }
     int X = 0, Y = 0;
     Form.CellUnder(Pos.x(), Pos.y(), X, Y);
@@ -114,6 +117,13 @@ void TBoardWidget::mouseMoveEvent(QMouseEvent* Event)
     const bool Off = From && (Event->buttons() & Qt::LeftButton) && !(*From == TCell{X, Y});
     if (DragAt || Off)
         update();
+    // The chip leaves its cell while it is carried, and comes back if it is carried home.
+    if (Off != DragAt.has_value() && From) {
+        if (Off)
+            Form.DrawLifted(From->X, From->Y);
+        else
+            Form.RefreshCell(From->X, From->Y);
+    }
     DragAt = Off ? std::optional<QPoint>(Pos) : std::nullopt;
 }
 

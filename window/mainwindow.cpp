@@ -219,6 +219,17 @@ void TForm1::RefreshCell(int X, int Y)
     Board->update(CellRect(X, Y, Size));
 }
 
+void TForm1::DrawLifted(int X, int Y)
+{
+    if (!InsidePlayableArea(Puzzle, X, Y))
+        return;
+    const auto Lifted = std::make_unique<TPuzzle>(Puzzle);
+    Lifted->Board[X][Y] = CellHole;
+    const int Size = EffectiveCellSize();
+    DrawCell(Offscreen, *Lifted, Colors, Size, X, Y);
+    Board->update(CellRect(X, Y, Size));
+}
+
 void TForm1::RedrawBoard()
 {
     const int Size = EffectiveCellSize();

@@ -110,6 +110,8 @@ public:
 
     // Drawing and size.
     void RefreshCell(int X, int Y);
+    // Draws the cell of a chip being dragged as the hole it leaves.
+    void DrawLifted(int X, int Y);
     void RedrawBoard();
     void FormPaint();
     void FitCellSizeToScreen();

@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,9 +79,11 @@ bool NothingThere(int Error)
 // What the name stands for, links followed, in Status when Exists. A name that holds nothing yet gives
 // nothing; any other failure to look, such as a loop of links, gives the system's reason, so that the file
 // is neither read nor replaced.
-std::optional<QString> LookAt(const QByteArray& Name, struct stat& Status, bool& Exists)
+std::optional<QString> LookAt(const QByteArray& Name, struct stat& Status, bool& Exists,
+                              TLinks Links = TLinks::Follow)
 {
-    Exists = ::stat(Name.constData(), &Status) == 0;
+    Exists = (Links == TLinks::Follow ? ::stat(Name.constData(), &Status)
+                                      : ::lstat(Name.constData(), &Status)) == 0;
     if (Exists || NothingThere(errno))
         return std::nullopt;
     return SystemReason(errno);
@@ -126,7 +131,144 @@ bool WriteAll(QFileDevice& File, const QByteArray& Bytes)
     return true;
 }
 
+// The system's reason for a failed write or sync of a file of our own.
+QString WriteFailure(int Error)
+{
+    return Error == ENOSPC || Error == EDQUOT
+               ? QStringLiteral("disk full")
+               : QStringLiteral("write error (%1)").arg(qt_error_string(Error));
+}
+
+// The folder's path, one folder after another from the root: "/", "/home", "/home/ann".
+QList<QByteArray> FoldersAlong(const QByteArray& Path)
+{
+    QList<QByteArray> Result{QByteArrayLiteral("/")};
+    for (qsizetype Slash = Path.indexOf('/', 1);; Slash = Path.indexOf('/', Slash + 1)) {
+        if (Slash < 0) {
+            if (Path != "/")
+                Result.append(Path);
+            return Result;
+        }
+        Result.append(Path.left(Slash));
+    }
+}
+
+// Why the superuser should not write under the path: a folder along it that another user owns or may
+// change, so that it could swap in a link; nothing when every one is root's alone. A link along the path
+// is a name another user could have made only in a folder of theirs, which the walk finds first.
+std::optional<QString> ForeignAlong(const QByteArray& Path)
+{
+    for (const QByteArray& Folder : FoldersAlong(Path)) {
+        struct stat Status;
+        if (::lstat(Folder.constData(), &Status) != 0)
+            continue;
+        const QString Shown = ShownFileName(QFile::decodeName(Folder));
+        if (Status.st_uid != 0)
+            return QStringLiteral("the folder \"%1\" belongs to another user").arg(Shown);
+        // A folder that others may write, unless its sticky bit keeps each one to their own names.
+        const bool OthersWrite =
+            (Status.st_mode & S_IWOTH) || ((Status.st_mode & S_IWGRP) && Status.st_gid != 0);
+        if (S_ISDIR(Status.st_mode) && OthersWrite && !(Status.st_mode & S_ISVTX))
+            return QStringLiteral("the folder \"%1\" may be changed by other users").arg(Shown);
+    }
+    return std::nullopt;
+}
+
+// Writes Bytes to a new file made beside FileName, never through a link, and renames it over the name.
+std::optional<QString> ReplaceNotThroughLinks(const QString& FileName, const QByteArray& Bytes)
+{
+    const QByteArray Name = QFile::encodeName(FileName);
+    struct stat Status;
+    bool Exists = false;
+    if (auto Failure = LookAt(Name, Status, Exists, TLinks::Refuse))
+        return Failure;
+    if (Exists && S_ISLNK(Status.st_mode))
+        return LinkRefusal();
+    if (Exists)
+        if (auto Refusal = RefuseKind(Status.st_mode))
+            return Refusal;
+    const QString Folder = QFileInfo(FileName).absolutePath();
+    if (QFileInfo(Folder).isDir())
+        if (auto Foreign = PlaceOfAnotherUser(Folder, FileName))
+            return Foreign;
+    // As a save that keeps the file's name: a file the player may not write is not replaced either.
+    if (Exists && faccessat(AT_FDCWD, Name.constData(), W_OK, AT_EACCESS) != 0)
+        return DescribeOpenFailure(FileName, errno, QString());
+
+    // A name of our own in the same folder, so that the rename stays on the one file system; O_EXCL with
+    // O_NOFOLLOW makes the file anew, never opening one or a link that is there.
+    const QByteArray Base = QFile::encodeName(QFileInfo(FileName).fileName());
+    QByteArray Temporary;
+    int Handle = -1;
+    for (int Try = 0; Handle < 0 && Try < 100; ++Try) {
+        Temporary = QFile::encodeName(Folder) + "/." + Base + "." +
+                    QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        Handle = ::open(Temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        Exists ? S_IRUSR | S_IWUSR : 0666);
+        if (Handle < 0 && errno != EEXIST)
+            break;
+    }
+    if (Handle < 0) {
+        const int Error = errno;
+        return DescribeOpenFailure(FileName, Error, qt_error_string(Error));
+    }
+    std::optional<QString> Failure;
+    // The old file's permissions carry over, as a save in place would keep them.
+    if (Exists && ::fchmod(Handle, Status.st_mode & 07777) != 0)
+        Failure = WriteFailure(errno);
+    for (qint64 Done = 0; !Failure && Done < Bytes.size();) {
+        const ssize_t Written =
+            ::write(Handle, Bytes.constData() + Done, static_cast<size_t>(Bytes.size() - Done));
+        if (Written <= 0)
+            Failure = WriteFailure(Written < 0 ? errno : ENOSPC);
+        else
+            Done += Written;
+    }
+    struct stat Made;
+    if (!Failure && ::fsync(Handle) != 0)
+        Failure = WriteFailure(errno);
+    if (!Failure && ::fstat(Handle, &Made) == 0 && Made.st_size != Bytes.size())
+        Failure = QStringLiteral("write error (the file came out %1 bytes long instead of %2)")
+                      .arg(Made.st_size)
+                      .arg(Bytes.size());
+    if (::close(Handle) != 0 && !Failure)
+        Failure = WriteFailure(errno);
+    if (!Failure && ::rename(Temporary.constData(), Name.constData()) != 0)
+        Failure = SystemReason(errno);
+    if (Failure)
+        ::unlink(Temporary.constData());
+    return Failure;
+}
+
 } // namespace
+
+QString LinkRefusal()
+{
+    return QStringLiteral("the name is a symbolic link, which the game does not write through");
+}
+
+bool IsSymLink(const QString& FileName)
+{
+    struct stat Status;
+    return ::lstat(QFile::encodeName(FileName).constData(), &Status) == 0 && S_ISLNK(Status.st_mode);
+}
+
+std::optional<QString> PlaceOfAnotherUser(const QString& Folder, const QString& File)
+{
+    if (::geteuid() != 0)
+        return std::nullopt;
+    const QByteArray Path = QFile::encodeName(QDir::cleanPath(QFileInfo(Folder).absoluteFilePath()));
+    if (auto Foreign = ForeignAlong(Path))
+        return Foreign;
+    char Real[PATH_MAX];
+    if (::realpath(Path.constData(), Real))
+        if (auto Foreign = ForeignAlong(QByteArray(Real)))
+            return Foreign;
+    struct stat Status;
+    if (!File.isEmpty() && ::lstat(QFile::encodeName(File).constData(), &Status) == 0 && Status.st_uid != 0)
+        return QStringLiteral("the file belongs to another user");
+    return std::nullopt;
+}
 
 bool NothingAt(const QString& FileName)
 {
@@ -134,13 +276,37 @@ bool NothingAt(const QString& FileName)
     return ::stat(QFile::encodeName(FileName).constData(), &Status) != 0 && NothingThere(errno);
 }
 
+namespace {
+
+const QString HandlePrefix = QStringLiteral("/proc/self/fd/");
+
+} // namespace
+
 QString ShownFileName(const QString& FileName)
 {
+    if (FileName.startsWith(HandlePrefix)) {
+        const qsizetype End = FileName.indexOf(QLatin1Char('/'), HandlePrefix.size());
+        const QString Handle = End < 0 ? FileName : FileName.left(End);
+        char Target[PATH_MAX];
+        const ssize_t Length = ::readlink(QFile::encodeName(Handle).constData(), Target, sizeof Target);
+        if (Length > 0)
+            return QDir::toNativeSeparators(QFile::decodeName(QByteArray(Target, Length)) +
+                                            (End < 0 ? QString() : FileName.mid(End)));
+    }
     return QDir::toNativeSeparators(FileName);
 }
 
+QString FolderByName(const QByteArray& Folder)
+{
+    const QString Name = QFile::decodeName(Folder);
+    if (QFile::encodeName(Name) == Folder)
+        return Name;
+    const int Handle = ::open(Folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return Handle < 0 ? QString() : HandlePrefix + QString::number(Handle);
+}
+
 std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, QByteArray& Bytes,
-                                     TLongFile LongFile)
+                                     TLongFile LongFile, TLinks Links)
 {
     Bytes.clear();
     if (FileName.isEmpty())
@@ -153,14 +319,19 @@ std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, Q
     // at again, as the name may have changed in between.
     struct stat Status;
     bool Exists = false;
-    if (auto Failure = LookAt(Name, Status, Exists))
+    if (auto Failure = LookAt(Name, Status, Exists, Links))
         return Failure;
+    if (Exists && S_ISLNK(Status.st_mode))
+        return LinkRefusal();
     if (Exists)
         if (auto Refusal = RefuseKind(Status.st_mode))
             return Refusal;
-    const int Handle = ::open(Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int Handle = ::open(Name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                                                    (Links == TLinks::Refuse ? O_NOFOLLOW : 0));
     if (Handle < 0) {
         const int Error = errno;
+        if (Error == ELOOP && Links == TLinks::Refuse)
+            return LinkRefusal();
         return DescribeOpenFailure(FileName, Error, qt_error_string(Error));
     }
     QFile File;
@@ -195,10 +366,12 @@ std::optional<QString> ReadFileBytes(const QString& FileName, qint64 MaxBytes, Q
     return std::nullopt;
 }
 
-std::optional<QString> ReplaceFileBytes(const QString& FileName, const QByteArray& Bytes)
+std::optional<QString> ReplaceFileBytes(const QString& FileName, const QByteArray& Bytes, TLinks Links)
 {
     if (FileName.isEmpty())
         return QStringLiteral("invalid file name");
+    if (Links == TLinks::Refuse)
+        return ReplaceNotThroughLinks(FileName, Bytes);
     // The new file is renamed over the old one, which would turn a device or a FIFO into a plain file, so
     // only a regular file is replaced, or a name that holds nothing yet. Links are followed here as the
     // save follows them: through a link to a regular file the target is replaced and the link kept.

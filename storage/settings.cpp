@@ -219,18 +219,9 @@ private:
     }
 };
 
-int32_t ReadInteger(const TIniText& Ini, const TKey& Key, int32_t Default)
+std::optional<int32_t> StoredInteger(const TIniText& Ini, const TKey& Key)
 {
-    return ParseIniInteger(Ini.Value(Key.Section, Key.Name)).value_or(Default);
-}
-
-// The cell size and the difficulty are 16-bit numbers; a value that wraps below 1 would stall drawing
-// (cell size) or the generator (difficulty), and cells of 1 to 3 pixels make a window too small to use and
-// a board drawn all black, so such a value gives the default instead.
-int16_t ReadCount(const TIniText& Ini, const TKey& Key, int16_t Default, int16_t Smallest)
-{
-    const auto Value = static_cast<int16_t>(static_cast<uint16_t>(ReadInteger(Ini, Key, Default) & 0xFFFF));
-    return Value >= Smallest ? Value : Default;
+    return ParseIniInteger(Ini.Value(Key.Section, Key.Name));
 }
 
 QString ShownSettingsFile(const QString& FileName)
@@ -239,72 +230,158 @@ QString ShownSettingsFile(const QString& FileName)
 }
 
 // A file that exists but is not what a settings file can be is read by neither routine, so that it is
-// never rewritten from the defaults, nor read whole when it is huge, nor waited on when it is a FIFO.
-std::optional<QString> ReadSettingsFileBytes(const QString& FileName, QByteArray& Bytes)
+// never rewritten from the defaults, nor read whole when it is huge, nor waited on when it is a FIFO. For a
+// rewrite (TLinks::Refuse) a link is refused too, after what it leads to has been judged as at start, so
+// that the player hears the first thing that stands in the way.
+std::optional<QString> ReadSettingsFileBytes(const QString& FileName, QByteArray& Bytes, TLinks Links)
 {
     Bytes.clear();
     if (NothingAt(FileName))
         return std::nullopt;
-    return ReadFileBytes(FileName, MaxSettingsFileBytes, Bytes, TLongFile::Refuse);
+    if (Links == TLinks::Refuse && IsSymLink(FileName)) {
+        if (auto Refusal = ReadFileBytes(FileName, MaxSettingsFileBytes, Bytes, TLongFile::Refuse))
+            return Refusal;
+        Bytes.clear();
+        return LinkRefusal();
+    }
+    return ReadFileBytes(FileName, MaxSettingsFileBytes, Bytes, TLongFile::Refuse, Links);
+}
+
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+// A UTF-16 code unit as UTF-8, a lone surrogate included (as the three bytes it would be as a character).
+void AppendUtf8(std::string& Out, uint32_t C)
+{
+    if (C < 0x80) {
+        Out += static_cast<char>(C);
+    } else if (C < 0x800) {
+        Out += static_cast<char>(0xC0 | C >> 6);
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else if (C < 0x10000) {
+        Out += static_cast<char>(0xE0 | C >> 12);
+        Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    } else {
+        Out += static_cast<char>(0xF0 | C >> 18);
+        Out += static_cast<char>(0x80 | (C >> 12 & 0x3F));
+        Out += static_cast<char>(0x80 | (C >> 6 & 0x3F));
+        Out += static_cast<char>(0x80 | (C & 0x3F));
+    }
+}
+
+void AppendUtf16(std::string& Out, uint32_t Unit, bool BigEndian)
+{
+    const auto High = static_cast<char>(Unit >> 8), Low = static_cast<char>(Unit & 0xFF);
+    Out += BigEndian ? High : Low;
+    Out += BigEndian ? Low : High;
+}
+
+// The next character of UTF-8 text, a lone surrogate's three bytes included; a byte that starts no
+// character is U+FFFD. The text comes from SettingsTextOfBytes or from the writer, so that never happens.
+uint32_t NextCharacter(std::string_view Text, std::size_t& I)
+{
+    const auto Byte = [&](std::size_t J) { return static_cast<uint8_t>(Text[J]); };
+    const uint8_t First = Byte(I);
+    const int Length = First < 0x80             ? 1
+                       : (First & 0xE0) == 0xC0 ? 2
+                       : (First & 0xF0) == 0xE0 ? 3
+                       : (First & 0xF8) == 0xF0 ? 4
+                                                : 0;
+    if (Length == 0 || I + Length > Text.size()) {
+        ++I;
+        return 0xFFFD;
+    }
+    uint32_t C = Length == 1 ? First : First & (0x7F >> Length);
+    for (int K = 1; K < Length; ++K) {
+        if ((Byte(I + K) & 0xC0) != 0x80) {
+            ++I;
+            return 0xFFFD;
+        }
+        C = C << 6 | (Byte(I + K) & 0x3F);
+    }
+    I += Length;
+    return C;
 }
 
 } // namespace
 
-std::optional<int32_t> ParseIniInteger(const std::string& Text)
+std::string SettingsTextOfBytes(std::string_view Bytes, TSettingsEncoding& Encoding)
 {
-    std::string_view T = Text;
-    std::string Hex;
-    if (T.size() > 2 && T[0] == '0' && (T[1] == 'x' || T[1] == 'X')) {
-        Hex = "$" + Text.substr(2);
-        T = Hex;
+    const bool Little = Bytes.starts_with("\xFF\xFE"), Big = Bytes.starts_with("\xFE\xFF");
+    if (!Little && !Big) {
+        Encoding = TSettingsEncoding::Bytes;
+        return std::string(Bytes);
     }
-    if (T.starts_with('$')) {
-        T.remove_prefix(1);
-        if (T.empty())
-            return std::nullopt;
-        uint64_t Value = 0;
-        for (const char C : T) {
-            int Digit;
-            if (C >= '0' && C <= '9')
-                Digit = C - '0';
-            else if (C >= 'a' && C <= 'f')
-                Digit = C - 'a' + 10;
-            else if (C >= 'A' && C <= 'F')
-                Digit = C - 'A' + 10;
-            else
-                return std::nullopt;
-            Value = Value * 16 + Digit;
-            if (Value > 0xFFFFFFFFu)
-                return std::nullopt;
+    Encoding = Little ? TSettingsEncoding::Utf16LittleEndian : TSettingsEncoding::Utf16BigEndian;
+    std::string Text;
+    Text.reserve(Bytes.size() / 2 * 3);
+    const auto Unit = [&](std::size_t I) {
+        const auto A = static_cast<uint8_t>(Bytes[I]), B = static_cast<uint8_t>(Bytes[I + 1]);
+        return static_cast<uint32_t>(Little ? A | B << 8 : A << 8 | B);
+    };
+    for (std::size_t I = 0; I + 1 < Bytes.size(); I += 2) {
+        const uint32_t U = Unit(I);
+        if (U >= 0xD800 && U < 0xDC00 && I + 3 < Bytes.size()) {
+            const uint32_t Next = Unit(I + 2);
+            if (Next >= 0xDC00 && Next < 0xE000) {
+                AppendUtf8(Text, 0x10000 + ((U - 0xD800) << 10) + (Next - 0xDC00));
+                I += 2;
+                continue;
+            }
         }
-        return static_cast<int32_t>(static_cast<uint32_t>(Value));
+        AppendUtf8(Text, U);
     }
-
-    const bool Negative = T.starts_with('-');
-    if (Negative || T.starts_with('+'))
-        T.remove_prefix(1);
-    if (T.empty())
-        return std::nullopt;
-    const int64_t Limit = Negative ? int64_t{1} << 31 : (int64_t{1} << 31) - 1;
-    int64_t Value = 0;
-    for (const char C : T) {
-        if (C < '0' || C > '9')
-            return std::nullopt;
-        Value = Value * 10 + (C - '0');
-        if (Value > Limit)
-            return std::nullopt;
-    }
-    return static_cast<int32_t>(Negative ? -Value : Value);
+    return Text;
 }
+
+std::string SettingsBytesOfText(std::string_view Text, TSettingsEncoding Encoding)
+{
+    if (Encoding == TSettingsEncoding::Bytes)
+        return std::string(Text);
+    const bool BigEndian = Encoding == TSettingsEncoding::Utf16BigEndian;
+    std::string Bytes;
+    Bytes.reserve(Text.size() * 2);
+    for (std::size_t I = 0; I < Text.size();) {
+        const uint32_t C = NextCharacter(Text, I);
+        if (C >= 0x10000 && C <= 0x10FFFF) {
+            AppendUtf16(Bytes, 0xD800 + ((C - 0x10000) >> 10), BigEndian);
+            AppendUtf16(Bytes, 0xDC00 + ((C - 0x10000) & 0x3FF), BigEndian);
+        } else {
+            AppendUtf16(Bytes, C <= 0xFFFF ? C : 0xFFFD, BigEndian);
+        }
+    }
+    return Bytes;
+}
+
+namespace {
+
+// The text a file's keys are written into when the file would grow too large: nothing of the file but its
+// byte order mark and its line ending.
+std::string WithoutOtherLines(const std::string& Text)
+{
+    if (!Text.starts_with(Utf8Mark))
+        return {};
+    const auto End = Text.find('\n');
+    return std::string(Utf8Mark) +
+           (End != std::string::npos && End > 0 && Text[End - 1] == '\r' ? "\r\n" : "\n");
+}
+
+} // namespace
+
+namespace {
+
+} // namespace
 
 TSettings ReadSettingsText(const std::string& Text)
 {
     const TIniText Ini(Text);
-    TSettings S;
+    TStoredSettings Stored;
     for (int I = 1; I <= 4; ++I)
-        S.Colors[I] = ReadInteger(Ini, ColorKeys[I], DefaultColors[I]) & 0xFFFFFF;
-    S.CellSize = ReadCount(Ini, CellSizeKey, DefaultCellSize, SmallestStoredCellSize);
-    S.Difficulty = ReadCount(Ini, DifficultyKey, DefaultDifficulty, 1);
+        Stored.Colors[I] = StoredInteger(Ini, ColorKeys[I]);
+    Stored.CellSize = StoredInteger(Ini, CellSizeKey);
+    Stored.Difficulty = StoredInteger(Ini, DifficultyKey);
+    TSettings S;
+    static_cast<TSettingsValues&>(S) = CheckedSettings(Stored);
     const QString Folder = QString::fromStdString(Ini.Value(LastFolderKey.Section, LastFolderKey.Name));
     if (QDir::isAbsolutePath(Folder))
         S.LastFolder = Folder;
@@ -314,12 +391,11 @@ TSettings ReadSettingsText(const std::string& Text)
 std::string WriteSettingsText(const TSettings& S, const std::string& Text)
 {
     TIniText Ini(Text);
+    const TSettingsValues V = StorableSettings(S);
     for (int I = 1; I <= 4; ++I)
-        Ini.SetValue(ColorKeys[I].Section, ColorKeys[I].Name, std::to_string(S.Colors[I]));
-    Ini.SetValue(CellSizeKey.Section, CellSizeKey.Name,
-                 std::to_string(std::max(S.CellSize, SmallestStoredCellSize)));
-    Ini.SetValue(DifficultyKey.Section, DifficultyKey.Name,
-                 std::to_string(std::max<int16_t>(S.Difficulty, 1)));
+        Ini.SetValue(ColorKeys[I].Section, ColorKeys[I].Name, std::to_string(V.Colors[I]));
+    Ini.SetValue(CellSizeKey.Section, CellSizeKey.Name, std::to_string(V.CellSize));
+    Ini.SetValue(DifficultyKey.Section, DifficultyKey.Name, std::to_string(V.Difficulty));
     // A value is read trimmed and up to the line's end: a folder whose name the reader would cut is left
     // unwritten, as one not known.
     const std::string Folder = S.LastFolder.toStdString();
@@ -333,12 +409,15 @@ TSettingsLoad LoadSettingsFile(const QString& FileName)
 {
     TSettingsLoad Load;
     QByteArray Bytes;
-    Load.Refusal = ReadSettingsFileBytes(FileName, Bytes);
-    Load.Values = ReadSettingsText(Load.Refusal ? std::string() : Bytes.toStdString());
+    Load.Refusal = ReadSettingsFileBytes(FileName, Bytes, TLinks::Follow);
+    TSettingsEncoding Encoding;
+    Load.Values = ReadSettingsText(
+        Load.Refusal ? std::string()
+                     : SettingsTextOfBytes(std::string_view(Bytes.constData(), Bytes.size()), Encoding));
     return Load;
 }
 
-void SaveSettings(const TSettings& S, const QString& FileName)
+std::optional<QString> SaveSettings(const TSettings& S, const QString& FileName)
 {
     const auto Fail = [&](const QString& Reason) {
         throw TSettingsError(SettingsNotWrittenMessage(FileName, Reason).toStdString());
@@ -346,12 +425,29 @@ void SaveSettings(const TSettings& S, const QString& FileName)
 
     // The file's other lines are kept, so a file that exists but cannot be read is not overwritten.
     QByteArray Bytes;
-    if (const auto Failure = ReadSettingsFileBytes(FileName, Bytes))
+    if (const auto Failure = ReadSettingsFileBytes(FileName, Bytes, TLinks::Refuse))
         Fail(*Failure);
 
-    const std::string Text = WriteSettingsText(S, Bytes.toStdString());
-    if (const auto Failure = ReplaceFileBytes(FileName, QByteArray::fromStdString(Text)))
+    TSettingsEncoding Encoding;
+    const std::string Text = SettingsTextOfBytes(std::string_view(Bytes.constData(), Bytes.size()), Encoding);
+    std::string Written = SettingsBytesOfText(WriteSettingsText(S, Text), Encoding);
+    std::optional<QString> Shortened;
+    if (static_cast<qint64>(Written.size()) > MaxSettingsFileBytes) {
+        Written = SettingsBytesOfText(WriteSettingsText(S, WithoutOtherLines(Text)), Encoding);
+        Shortened = SettingsShortenedMessage(FileName);
+    }
+    if (const auto Failure = ReplaceFileBytes(FileName, QByteArray::fromStdString(Written), TLinks::Refuse))
         Fail(*Failure);
+    return Shortened;
+}
+
+QString SettingsShortenedMessage(const QString& FileName)
+{
+    return QStringLiteral("The settings file \"%1\" would have grown larger than %2 MiB, which the game does "
+                          "not read: only the game's own settings were written to it, and its other lines "
+                          "were left out.")
+        .arg(ShownSettingsFile(FileName))
+        .arg(MaxSettingsFileBytes >> 20);
 }
 
 QString SettingsNotWrittenMessage(const QString& FileName, const QString& Reason)

@@ -64,16 +64,26 @@ TSettingsPlace FindSettingsPlace(const QString& ProgramFolder)
     return FindSettingsPlace(ProgramFolder, FolderWritable(ProgramFolder));
 }
 
-void SaveSettingsMakingFolders(const TSettings& S, const QString& WriteFile)
+std::optional<QString> SaveSettingsMakingFolders(const TSettings& S, const QString& WriteFile)
 {
     // From the outermost missing folder inwards; mkdir's mode is further narrowed by the umask only.
     QStringList Missing;
-    for (QString F = QFileInfo(WriteFile).absolutePath(); !F.isEmpty() && !QFileInfo::exists(F);
-         F = QFileInfo(F).path()) {
+    QString Existing;
+    for (QString F = QFileInfo(WriteFile).absolutePath(); !F.isEmpty(); F = QFileInfo(F).path()) {
+        if (!NothingAt(F)) {
+            Existing = F;
+            break;
+        }
         Missing.prepend(F);
         if (F == QFileInfo(F).path())
             break;
     }
+    if (!Missing.isEmpty() && QFileInfo(Existing).isDir())
+        if (const auto Foreign = PlaceOfAnotherUser(Existing))
+            throw TSettingsError(SettingsNotWrittenMessage(
+                                     WriteFile, QStringLiteral("the folder \"%1\" cannot be created (%2)")
+                                                    .arg(ShownFileName(Missing.first()), *Foreign))
+                                     .toStdString());
     QStringList Made;
     const auto RemoveMade = [&] {
         for (auto F = Made.crbegin(); F != Made.crend(); ++F)
@@ -91,7 +101,7 @@ void SaveSettingsMakingFolders(const TSettings& S, const QString& WriteFile)
         Made << F;
     }
     try {
-        SaveSettings(S, WriteFile);
+        return SaveSettings(S, WriteFile);
     } catch (const TSettingsError&) {
         RemoveMade();
         throw;

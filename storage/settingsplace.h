@@ -5,6 +5,7 @@
 #include "settings.h"
 
 #include <QString>
+#include <optional>
 
 namespace qim {
 
@@ -38,8 +39,9 @@ TSettingsPlace FindSettingsPlace(const QString& ProgramFolder);
 // Writes the settings to WriteFile, first creating the missing folders above it, each for its owner alone
 // as a configuration folder should be. Throws TSettingsError naming the file and the reason, a folder that
 // could not be made included; the folders made here are removed again when the write fails, so that a
-// failure leaves nothing behind.
-void SaveSettingsMakingFolders(const TSettings& S, const QString& WriteFile);
+// failure leaves nothing behind. The superuser makes no folder in a place of another user's
+// (PlaceOfAnotherUser). Returns what SaveSettings returns: the message when the file was shortened.
+std::optional<QString> SaveSettingsMakingFolders(const TSettings& S, const QString& WriteFile);
 
 // The folder the open and save dialogs start in: the program's own where it may be written (a portable
 // copy keeps its puzzles beside it); else the folder the player last used, their documents folder or

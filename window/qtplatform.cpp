@@ -19,6 +19,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTime>
+#include <climits>
+#include <unistd.h>
 
 namespace qim {
 
@@ -75,7 +77,20 @@ void PrepareFileDialog(QFileDialog& Dialog, const TFileDialogSpec& Spec, bool Sa
 
 QString TQtPlatform::ProgramFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    // Qt decodes the program's path as UTF-8, and gives no folder at all for one that is not; the folder
+    // is then reached by a name that finds it (the settings beside the program are read from there, not
+    // from some other folder or the root).
+    if (ProgramFolderName.isEmpty()) {
+        char Target[PATH_MAX];
+        const ssize_t Length = ::readlink("/proc/self/exe", Target, sizeof Target);
+        const QByteArray Program(Target, Length > 0 ? Length : 0);
+        const qsizetype Slash = Program.lastIndexOf('/');
+        if (Slash >= 0 && !Program.endsWith(" (deleted)"))
+            ProgramFolderName = FolderByName(Slash == 0 ? QByteArray("/") : Program.left(Slash));
+        if (ProgramFolderName.isEmpty())
+            ProgramFolderName = QCoreApplication::applicationDirPath();
+    }
+    return ProgramFolderName;
 }
 
 bool TQtPlatform::FolderWritable(const QString& Folder)

@@ -50,6 +50,7 @@ public:
 
 private:
     QPointer<THelpWindow> HelpWindow;
+    QString ProgramFolderName; // found once: a handle of a folder whose name is not UTF-8 stays open
 };
 
 } // namespace qim

@@ -1,5 +1,6 @@
 // Tests of the settings file: how values are read, what is written, and what is kept.
 #include "childprocess.h"
+#include "fileio.h"
 #include "files.h"
 #include "settings.h"
 
@@ -9,6 +10,7 @@
 #include <QTemporaryDir>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -332,6 +334,193 @@ TEST(Settings, OnlyARegularFileOfAtMostOneMebibyteIsReadOrRewritten)
     const TSettingsLoad Load = LoadSettingsFile(FileName);
     EXPECT_EQ(Load.Refusal, std::nullopt);
     EXPECT_EQ(Load.Values.Difficulty, 7);
+}
+
+// Owner, mode and bytes of a file, links not followed for the owner and mode.
+struct TFileState {
+    uid_t Owner = 0;
+    mode_t Mode = 0;
+    std::string Bytes;
+    bool operator==(const TFileState&) const = default;
+};
+
+TFileState StateOf(const QString& FileName)
+{
+    struct stat Status {};
+    TFileState State;
+    if (::stat(QFile::encodeName(FileName).constData(), &Status) == 0) {
+        State.Owner = Status.st_uid;
+        State.Mode = Status.st_mode & 07777;
+    }
+    State.Bytes = ReadBytes(FileName);
+    return State;
+}
+
+// Run as root, the game must not write through a link to another user's file, whether the link was there
+// at start or put there while the game ran: the file it leads to keeps its bytes, owner and mode, the link
+// stays, and the message says why.
+TEST(Settings, NothingIsWrittenThroughALink)
+{
+    auto Dir = FolderOpenToAll();
+    const QString FileName = Dir->filePath("Raruri.ini"), Victim = Dir->filePath("victim");
+    const std::string Theirs = "their own file\n";
+    struct TCase {
+        const char* Name;
+        bool LinkAtStart; // else a plain file at start, swapped for the link before the save
+        bool Dangling;    // a link to a file not made yet
+    };
+    const TCase Cases[] = {
+        {"link there at start", true, false},
+        {"link swapped in while the game runs", false, false},
+        {"link to a file not made yet", true, true},
+    };
+    const std::string Message = "Cannot write the settings file \"" +
+                                QDir::toNativeSeparators(FileName).toStdString() +
+                                "\": " + LinkRefusal().toStdString() + ".";
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QFile::remove(FileName);
+        QFile::remove(Victim);
+        if (!Case.Dangling) {
+            WriteBytes(Victim, Theirs);
+            ASSERT_EQ(::chmod(QFile::encodeName(Victim).constData(), 0644), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(QFile::encodeName(Victim).constData(), 65534, 65534), 0);
+            }
+        }
+        if (Case.LinkAtStart)
+            ASSERT_TRUE(QFile::link(Victim, FileName));
+        else
+            WriteBytes(FileName, "[Game]\nSize=7\n");
+        TSettings S = LoadSettingsFile(FileName).Values;
+        if (!Case.LinkAtStart) {
+            EXPECT_EQ(S.Difficulty, 7);
+            ASSERT_TRUE(QFile::remove(FileName));
+            ASSERT_TRUE(QFile::link(Victim, FileName));
+        }
+        const TFileState Before = StateOf(Victim);
+        S.Difficulty = 12;
+        try {
+            SaveSettings(S, FileName);
+            ADD_FAILURE() << "written";
+        } catch (const TSettingsError& E) {
+            EXPECT_EQ(std::string(E.what()), Message);
+        }
+        EXPECT_EQ(StateOf(Victim), Before);
+        EXPECT_EQ(KindOf(Victim), Case.Dangling ? '-' : 'f');
+        EXPECT_TRUE(QFileInfo(FileName).isSymLink());
+        EXPECT_EQ(QDir(Dir->path())
+                      .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden)
+                      .size(),
+                  Case.Dangling ? 1 : 2)
+            << "no temporary file left behind";
+    }
+}
+
+// A file the next start would refuse is never written: one that would grow past the limit keeps the game's
+// own sections only, in its encoding and with its byte order mark, and the player is told.
+TEST(Settings, AFileThatWouldGrowPastTheLimitKeepsTheGamesSectionsOnly)
+{
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("Raruri.ini");
+    struct TCase {
+        const char* Name;
+        std::string Start; // the file's first lines; comments fill it up to the size
+        qint64 Size;
+        TSettingsEncoding Encoding;
+        bool Shortened;
+    };
+    const TCase Cases[] = {
+        {"exactly 1 MiB", "[Game]\nSize=7\n", MaxSettingsFileBytes, TSettingsEncoding::Bytes, true},
+        {"exactly 1 MiB with a mark and Windows line ends", "\xEF\xBB\xBF[Game]\r\nSize=7\r\n",
+         MaxSettingsFileBytes, TSettingsEncoding::Bytes, true},
+        {"exactly 1 MiB of UTF-16", "\xEF\xBB\xBF[Game]\r\nSize=7\r\n", MaxSettingsFileBytes,
+         TSettingsEncoding::Utf16LittleEndian, true},
+        {"room enough for the keys", "[Game]\nSize=7\n", MaxSettingsFileBytes - 200, TSettingsEncoding::Bytes,
+         false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::string Text = Case.Start;
+        const std::string NewLine = Case.Start.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+        const qint64 UnitBytes = Case.Encoding == TSettingsEncoding::Bytes ? 1 : 2;
+        const auto SizeOf = [&](const std::string& T) {
+            return static_cast<qint64>(SettingsBytesOfText(T, Case.Encoding).size());
+        };
+        while (static_cast<qint64>(Text.size()) * UnitBytes + 100 < Case.Size)
+            Text += "; a comment of the player's that fills the file" + NewLine;
+        Text += std::string((Case.Size - SizeOf(Text)) / UnitBytes, ';');
+        const std::string Bytes = SettingsBytesOfText(Text, Case.Encoding);
+        ASSERT_EQ(static_cast<qint64>(Bytes.size()), Case.Size);
+        WriteBytes(FileName, Bytes);
+
+        TSettingsLoad Load = LoadSettingsFile(FileName);
+        ASSERT_EQ(Load.Refusal, std::nullopt);
+        EXPECT_EQ(Load.Values.Difficulty, 7);
+        Load.Values.CellSize = 20;
+        const std::optional<QString> Told = SaveSettings(Load.Values, FileName);
+        EXPECT_EQ(Told, Case.Shortened ? std::optional(SettingsShortenedMessage(FileName)) : std::nullopt);
+
+        const std::string Written = ReadBytes(FileName);
+        EXPECT_LE(static_cast<qint64>(Written.size()), MaxSettingsFileBytes);
+        const TSettingsLoad Again = LoadSettingsFile(FileName);
+        EXPECT_EQ(Again.Refusal, std::nullopt) << "the next start reads what was written";
+        EXPECT_EQ(Again.Values.CellSize, 20);
+        EXPECT_EQ(Again.Values.Difficulty, 7);
+        TSettingsEncoding Encoding;
+        const std::string WrittenText = SettingsTextOfBytes(Written, Encoding);
+        EXPECT_EQ(Encoding, Case.Encoding);
+        if (Case.Shortened) {
+            const std::string Mark = Text.starts_with("\xEF\xBB\xBF") ? "\xEF\xBB\xBF" + NewLine : "";
+            EXPECT_EQ(WrittenText, Mark + "[Color]" + NewLine + "BackGround=8388608" + NewLine +
+                                       "Board=32896" + NewLine + "Chip=255" + NewLine + "Target=65280" +
+                                       NewLine + "[Game]" + NewLine + "BSize=20" + NewLine + "Size=7" +
+                                       NewLine);
+        } else {
+            EXPECT_NE(WrittenText.find("; a comment of the player's"), std::string::npos);
+        }
+    }
+}
+
+// A UTF-16 file with its byte order mark, as Windows' own INI routines write it: read, and written back in
+// the same byte order with every other line as it was, characters beyond the first plane and a surrogate
+// without its pair included.
+TEST(Settings, AUtf16FileIsReadAndWrittenBackInItsEncoding)
+{
+    const std::u16string Lines =
+        u"\uFEFF; r\u00E4tsel \U0001F600 \xD800 end\r\n[Game]\r\nSize=7\r\nBSize=5\r\n"
+        u"[Other]\r\nKey=\u4E2D\r\n";
+    const std::u16string Rewritten =
+        u"\uFEFF; r\u00E4tsel \U0001F600 \xD800 end\r\n[Game]\r\nSize=9\r\nBSize=5\r\n"
+        u"[Other]\r\nKey=\u4E2D\r\n[Color]\r\nBackGround=8388608\r\n"
+        u"Board=32896\r\nChip=255\r\nTarget=65280\r\n";
+    const auto InBytes = [](const std::u16string& Text, bool BigEndian) {
+        std::string Bytes;
+        for (const char16_t C : Text) {
+            const char High = static_cast<char>(C >> 8), Low = static_cast<char>(C & 0xFF);
+            Bytes += BigEndian ? High : Low;
+            Bytes += BigEndian ? Low : High;
+        }
+        return Bytes;
+    };
+    QTemporaryDir Dir;
+    const QString FileName = Dir.filePath("Raruri.ini");
+    for (const bool BigEndian : {false, true}) {
+        SCOPED_TRACE(BigEndian ? "big-endian" : "little-endian");
+        WriteBytes(FileName, InBytes(Lines, BigEndian));
+        TSettings S = LoadSettingsFile(FileName).Values;
+        EXPECT_EQ(S.Difficulty, 7);
+        EXPECT_EQ(S.CellSize, 5);
+        S.Difficulty = 9;
+        EXPECT_EQ(SaveSettings(S, FileName), std::nullopt);
+        EXPECT_EQ(QByteArray::fromStdString(ReadBytes(FileName)).toHex(' '),
+                  QByteArray::fromStdString(InBytes(Rewritten, BigEndian)).toHex(' '));
+        EXPECT_EQ(LoadSettingsFile(FileName).Values.Difficulty, 9);
+    }
+    // Bytes that only look like UTF-16 after the first two are taken as they are.
+    TSettingsEncoding Encoding;
+    EXPECT_EQ(SettingsTextOfBytes("[Game]\nSize=3\n", Encoding), "[Game]\nSize=3\n");
+    EXPECT_EQ(Encoding, TSettingsEncoding::Bytes);
 }
 
 TEST(Settings, RefusalMessagesNameTheFileAndTheReason)

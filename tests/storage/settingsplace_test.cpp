@@ -1,6 +1,7 @@
 // Tests of where the settings file is read from and written to.
 #include "childprocess.h"
 #include "environment.h"
+#include "fileio.h"
 #include "files.h"
 #include "settings.h"
 #include "settingsplace.h"
@@ -12,8 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qim {
 
@@ -172,10 +175,10 @@ QString WriteMessage(const QString& File, const QString& Reason)
         .arg(QDir::toNativeSeparators(File), Reason);
 }
 
-QString FolderMessage(const QString& File, const QString& Folder, const char* Reason)
+QString FolderMessage(const QString& File, const QString& Folder, const QString& Reason)
 {
     return WriteMessage(File, QStringLiteral("the folder \"%1\" cannot be created (%2)")
-                                  .arg(QDir::toNativeSeparators(Folder), QLatin1String(Reason)));
+                                  .arg(QDir::toNativeSeparators(Folder), Reason));
 }
 
 // Whatever fails, the message says what happened, and no folder made on the way is left behind.
@@ -256,6 +259,140 @@ TEST_F(SaveSettingsMakingFoldersTest, AReadOnlyFileSystemIsToldAsSuch)
         return Passed;
     }));
     EXPECT_EQ(ReadBytes(Beside), "[Game]\nSize=7\n");
+}
+
+// Run as root with another user's HOME, or over a link another user could have put in place, the game makes
+// no folder and writes no file there: it would be root's, and lock that user out of their own settings.
+// Each case names what stands in the way; nothing is left behind and no file is changed.
+TEST_F(SaveSettingsMakingFoldersTest, TheSuperuserWritesNothingInAPlaceOfAnotherUsers)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the rule is the superuser's, whom no permission stops";
+    const auto MakeFolder = [&](const char* Name, uid_t Owner, mode_t Mode) {
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QString::fromUtf8(Name)));
+        ASSERT_EQ(chown(QFile::encodeName(Path(Name)).constData(), Owner, Owner), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(Path(Name)).constData(), Mode), 0);
+    };
+    constexpr uid_t Nobody = 65534;
+    MakeFolder("home", Nobody, 0755);
+    MakeFolder("home2", Nobody, 0755);
+    MakeFolder("home2/.config", Nobody, 0700);
+    MakeFolder("theirs", Nobody, 0755);
+    MakeFolder("mine", 0, 0755);
+    MakeFolder("open", 0, 0777);
+    MakeFolder("sticky", 0, 01777);
+    MakeFolder("sticky/mine", 0, 0755);
+    ASSERT_TRUE(QFile::link(Path("theirs"), Path("link")));
+    ASSERT_TRUE(QFile::link(Path("mine"), Path("theirs/config")));
+    const std::string Owned = "[Game]\nSize=7\n";
+    WriteBytes(Path("mine/Raruri.ini"), Owned);
+    ASSERT_EQ(chown(QFile::encodeName(Path("mine/Raruri.ini")).constData(), Nobody, Nobody), 0);
+
+    const auto Theirs = [&](const char* Folder) {
+        return QStringLiteral("the folder \"%1\" belongs to another user")
+            .arg(QDir::toNativeSeparators(Path(Folder)));
+    };
+    struct TCase {
+        const char* Name;
+        QString File;
+        QString Message; // empty: written
+    };
+    const QString InHome = Path("home/.config/qim/Raruri.ini"),
+                  InHome2 = Path("home2/.config/qim/Raruri.ini"), ThroughLink = Path("link/Raruri.ini"),
+                  ThroughTheirLink = Path("theirs/config/qim/Raruri.ini"),
+                  TheirFile = Path("mine/Raruri.ini"), InOpen = Path("open/Raruri.ini"),
+                  InSticky = Path("sticky/mine/qim/Raruri.ini");
+    const TCase Cases[] = {
+        {"HOME of another user, no .config yet", InHome,
+         FolderMessage(InHome, Path("home/.config"), Theirs("home"))},
+        {"HOME of another user with .config", InHome2,
+         FolderMessage(InHome2, Path("home2/.config/qim"), Theirs("home2"))},
+        {"a link of root's to another user's folder", ThroughLink,
+         WriteMessage(ThroughLink, Theirs("theirs"))},
+        {"a link in another user's folder to one of root's", ThroughTheirLink,
+         FolderMessage(ThroughTheirLink, Path("theirs/config/qim"), Theirs("theirs"))},
+        {"a file of another user's in root's folder", TheirFile,
+         WriteMessage(TheirFile, QStringLiteral("the file belongs to another user"))},
+        {"a folder every user may change", InOpen,
+         WriteMessage(InOpen, QStringLiteral("the folder \"%1\" may be changed by other users")
+                                  .arg(QDir::toNativeSeparators(Path("open"))))},
+        {"root's folder inside a sticky one, as in /tmp", InSticky, QString()},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        const QStringList Before =
+            QDir(Dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        QString Message;
+        try {
+            SaveSettingsMakingFolders(TSettings{}, Case.File);
+        } catch (const TSettingsError& E) {
+            Message = QString::fromUtf8(E.what());
+        }
+        EXPECT_EQ(Message.toStdString(), Case.Message.toStdString());
+        if (Case.Message.isEmpty()) {
+            EXPECT_EQ(LoadSettingsFile(Case.File).Refusal, std::nullopt);
+            continue;
+        }
+        EXPECT_EQ(
+            QDir(Dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            Before);
+        for (const char* Folder : {"home", "home2/.config", "theirs", "mine", "open"})
+            EXPECT_FALSE(QFileInfo::exists(Path(Folder) + QStringLiteral("/qim"))) << Folder;
+        EXPECT_EQ(QDir(Path("home")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+        EXPECT_EQ(ReadBytes(TheirFile), Owned);
+        EXPECT_EQ(QDir(Path("open")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
+// A program folder whose name is not valid UTF-8 cannot be held in a QString: the name FolderByName gives
+// still finds the settings file there, for reading and for writing, and a message shows the folder's own
+// name as near as it can. A valid name is given as it is.
+TEST_F(OpenTempDir, AFolderWhoseNameIsNotUtf8IsFoundByTheNameGiven)
+{
+    struct TCase {
+        QByteArray Name;
+        bool AsItIs;
+    };
+    const TCase Cases[] = {
+        {"plain", true}, {"R\xC3\xA4tsel", true}, {"q\xFF\xFE", false}, {"bad\xC3", false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name.toHex().toStdString());
+        const QByteArray Folder = QFile::encodeName(Dir.path()) + "/" + Case.Name;
+        ASSERT_EQ(::mkdir(Folder.constData(), 0755), 0);
+        const QByteArray File = Folder + "/Raruri.ini";
+        {
+            QFile Out;
+            const int Handle = ::open(File.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            ASSERT_GE(Handle, 0);
+            ASSERT_TRUE(Out.open(Handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            Out.write("; mine\n[Game]\nSize=3\n");
+        }
+        const QString Name = FolderByName(Folder);
+        if (Case.AsItIs) {
+            EXPECT_EQ(Name, QFile::decodeName(Folder));
+        }
+        const QString Settings = Name + QStringLiteral("/Raruri.ini");
+        TSettings S = LoadSettingsFile(Settings).Values;
+        EXPECT_EQ(S.Difficulty, 3);
+        S.CellSize = 21;
+        EXPECT_EQ(SaveSettings(S, Settings), std::nullopt);
+        const TSettings Again = LoadSettingsFile(Settings).Values;
+        EXPECT_EQ(Again.CellSize, 21);
+        EXPECT_EQ(Again.Difficulty, 3);
+        EXPECT_EQ(ShownFileName(Settings), QFile::decodeName(File));
+
+        QFile In;
+        const int Handle = ::open(File.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(Handle, 0);
+        ASSERT_TRUE(In.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        const QByteArray Written = In.readAll();
+        EXPECT_TRUE(Written.startsWith("; mine\n[Game]\nSize=3\nBSize=21\n")) << Written.toStdString();
+        // Qt could not remove a folder of such a name with the rest.
+        EXPECT_EQ(::unlink(File.constData()), 0);
+        EXPECT_EQ(::rmdir(Folder.constData()), 0);
+    }
 }
 
 using DialogStartFolderTest = OpenTempDir;

@@ -92,34 +92,14 @@ bool TSearch::FinishFromKnown()
     return Finished;
 }
 
-void TSearch::FindLoneChips()
+void TSearch::FindLoneChips(int FirstRow, int EndRow)
 {
-    for (int R = Pad; R < Height + Pad; ++R) {
+    for (int R = FirstRow; R < EndRow; ++R) {
         const uint64_t C = Chips[R];
         const uint64_t Left = C << 1, Right = C >> 1, Up = Chips[R - 1], Down = Chips[R + 1];
         const uint64_t Across = Left ^ Right, Along = Up ^ Down;
         NoNeighbour[R] = C & ~(Left | Right | Up | Down);
         OneNeighbour[R] = C & (Across ^ Along) & ~((Left & Right) | (Up & Down));
-    }
-}
-
-void TSearch::AddOpenJumps()
-{
-    for (int R = Pad; R < Height + Pad; ++R) {
-        const uint64_t C = Chips[R];
-        if (C == 0)
-            continue;
-        const uint64_t E0 = Board[R] & ~C;
-        const uint64_t Open[4] = {
-            C & (C >> 1) & (E0 >> 2),
-            C & (C << 1) & (E0 << 2),
-            C & Chips[R + 1] & Board[R + 2] & ~Chips[R + 2],
-            C & Chips[R - 1] & Board[R - 2] & ~Chips[R - 2],
-        };
-        for (uint8_t Dir = 0; Dir < 4; ++Dir)
-            for (uint64_t Bits = Open[Dir]; Bits; Bits &= Bits - 1)
-                Moves.push_back(
-                    {static_cast<uint8_t>(std::countr_zero(Bits)), static_cast<uint8_t>(R - Pad), Dir});
     }
 }
 

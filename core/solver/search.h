@@ -19,11 +19,14 @@
 #include "wonmap.h"
 #include "words.h"
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
 namespace qim::solver {
+
+class TLayerSeen;
 
 class TSearch {
 public:
@@ -157,6 +160,27 @@ public:
     // leaves the position as it was.
     bool FinishFromKnown();
 
+    // An open jump and the change of shape it makes (ShapeChange), as the beam keeps them for each of its
+    // positions, in the order AddOpenJumps finds the jumps: by row, direction and column, as Code counts.
+    struct TWeighed {
+        uint16_t Code;
+        int16_t Shape;
+        TJump Jump() const
+        {
+            return {static_cast<uint8_t>(Code & 63), static_cast<uint8_t>(Code >> 8),
+                    static_cast<uint8_t>(Code >> 6 & 3)};
+        }
+    };
+    static uint16_t CodeOf(const TJump& J) { return static_cast<uint16_t>(J.Y << 8 | J.Dir << 6 | J.X); }
+    // Appends the open jumps of the position, each weighed, to Out.
+    void WeighOpenJumps(std::vector<TWeighed>& Out);
+    // The same from those of the position before Flipped, [First, End): Flipped (a jump or a take-back)
+    // has been made, and only the jumps with a cell within two steps of its three cells can have come,
+    // gone or changed weight, as a jump's weight depends on the cells within two steps of its own. Those
+    // are found and weighed again, the others copied. Out must not hold [First, End).
+    void WeighAfterFlip(const TWeighed* First, const TWeighed* End, const TJump& Flipped,
+                        std::vector<TWeighed>& Out);
+
     // How many cells the position differs in from Target; ApartChange below: how much a jump changes that.
     int ApartFrom(const TRows& Target) const;
 
@@ -215,10 +239,35 @@ private:
     // were chosen on generated puzzles, as they win the most starts with a narrow beam. ShapeChange: what
     // a jump changes of it, from the chips found by FindLoneChips() for the position.
     int ShapeChange(const TJump& J) const;
-    void FindLoneChips();
+    void FindLoneChips() { FindLoneChips(Pad, Height + Pad); }
+    void FindLoneChips(int FirstRow, int EndRow);
     TRows NoNeighbour{}, OneNeighbour{}; // the chips with no chip beside them, and those with one
     // Appends the open jumps to Moves.
-    void AddOpenJumps();
+    void AddOpenJumps()
+    {
+        ForEachOpenJump(Pad, Height + Pad, [this](const TJump& J) { Moves.push_back(J); });
+    }
+    // Each open jump whose chip stands in the rows [FirstRow, EndRow) (counted with the padding), by row,
+    // then direction, then column.
+    template <class TEach> void ForEachOpenJump(int FirstRow, int EndRow, TEach&& Each) const
+    {
+        for (int R = FirstRow; R < EndRow; ++R) {
+            const uint64_t C = Chips[R];
+            if (C == 0)
+                continue;
+            const uint64_t E0 = Board[R] & ~C;
+            const uint64_t Open[4] = {
+                C & (C >> 1) & (E0 >> 2),
+                C & (C << 1) & (E0 << 2),
+                C & Chips[R + 1] & Board[R + 2] & ~Chips[R + 2],
+                C & Chips[R - 1] & Board[R - 2] & ~Chips[R - 2],
+            };
+            for (uint8_t Dir = 0; Dir < 4; ++Dir)
+                for (uint64_t Bits = Open[Dir]; Bits; Bits &= Bits - 1)
+                    Each(TJump{static_cast<uint8_t>(std::countr_zero(Bits)), static_cast<uint8_t>(R - Pad),
+                               Dir});
+        }
+    }
     // The jumps in the order to try them, best first.
     void OrderJumps(std::size_t First, std::size_t End);
     // Tries each open jump, best first (in the order found when Ranked is false), asking Next() of the
@@ -289,27 +338,23 @@ private:
         uint32_t Parent;
         TJump Move;
     };
-    // The jumps that the next layer may be made of.
-    struct TCandidates {
-        std::vector<uint32_t> Parents;
-        std::vector<TJump> Jumps;
-        std::vector<int32_t> Shapes; // the shape each leads to, against the beam's start
-        std::vector<int32_t> Scores; // the rank, lower first
-        void Clear()
-        {
-            Parents.clear();
-            Jumps.clear();
-            Shapes.clear();
-            Scores.clear();
-        }
-    };
-    void AddCandidates(uint32_t Parent, int32_t Shape, const TRows* Target, TCandidates& Candidates);
     bool FinishesAtKnown(std::vector<std::vector<TStep>>& Steps, const TStep& Step);
     void TracePath(const std::vector<std::vector<TStep>>& Steps, uint32_t Index);
+    struct TBeamLayer;
+    void LoadFrom(const TBeamLayer& Layer, std::size_t Index);
+    bool RankJumps(TBeamLayer& Layer, const TRows* Target);
+    void KeepInLayer(const TBeamLayer& Layer, uint32_t W, TBeamLayer& Next);
+    TOutcome MakeLayer(const TBeamLayer& Layer, std::size_t Width, TLayerSeen& Seen,
+                       std::vector<std::vector<TStep>>& Steps, TBeamLayer& Next, bool& Complete);
+    std::vector<uint32_t> BeamOrder; // the part of a layer's jumps being tried, best first
     // FollowGuide: the positions nearest to the stored solution's with as many chips are kept first, those
     // as near by shape; a position a few jumps off the solution gets back onto it this way far sooner than
     // by shape alone when the way back is long, as it is on large boards.
     TOutcome Beam(std::size_t Width, bool FollowGuide = false);
+    // A position of this many open jumps or fewer has its jumps found and weighed afresh rather than from
+    // its parent's: on a small board, or with few chips, the rows around a jump are most of those holding
+    // chips, and the fresh look costs less than the kept one.
+    static constexpr uint32_t FewJumps = 16;
     // A cell nearer to the solution's position counts as much as this much better shape.
     static constexpr int GuideWeight = 8;
 };
@@ -323,10 +368,11 @@ private:
 // twice.
 inline int TSearch::ShapeChange(const TJump& J) const
 {
-    // The chips next to a cell of the board (0 <= X < 64).
+    // The chips next to a cell of the board (0 <= X < 64); the one to the right of column 63 is off the
+    // word, as the one to the left of column 0.
     const auto Neighbours = [this](int X, int R) {
-        const uint64_t Beside = (Chips[R] << 1) >> X;
-        return static_cast<int>((Beside & 1) + (Beside >> 2 & 1) + (Chips[R - 1] >> X & 1) +
+        const uint64_t Row = Chips[R];
+        return static_cast<int>(((Row << 1) >> X & 1) + (Row >> X >> 1 & 1) + (Chips[R - 1] >> X & 1) +
                                 (Chips[R + 1] >> X & 1));
     };
     // Whether (X, R), which may lie a cell off the board, is in Cells.

@@ -1,4 +1,4 @@
-// The help window: a browser over the help document and a Close button.
+// The help window: a browser over the help document and a Close button, and the check of what it lays out.
 #include "helpwindow.h"
 
 #include "fileio.h"
@@ -7,17 +7,296 @@
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <QVector>
+#include <algorithm>
+#include <iterator>
 
 namespace qim {
 
+namespace {
+
+struct TElement {
+    const char* Name;
+    bool Block; // breaks a word, and a line of the text alone
+    bool Void;  // has no end tag
+};
+
+// The elements a help text needs. Anything else (an image, a style sheet, a frame, a form, a font) is what
+// the viewer would load from elsewhere or lay out slowly, and makes the document shown as its text alone.
+constexpr TElement Elements[] = {
+    {"html", true, false},    {"head", true, false},  {"title", true, false},   {"meta", true, true},
+    {"body", true, false},    {"h1", true, false},    {"h2", true, false},      {"h3", true, false},
+    {"h4", true, false},      {"h5", true, false},    {"h6", true, false},      {"p", true, false},
+    {"br", true, true},       {"hr", true, true},     {"div", true, false},     {"blockquote", true, false},
+    {"ul", true, false},      {"ol", true, false},    {"li", true, false},      {"dl", true, false},
+    {"dt", true, false},      {"dd", true, false},    {"table", true, false},   {"thead", true, false},
+    {"tbody", true, false},   {"tr", true, false},    {"td", true, false},      {"th", true, false},
+    {"caption", true, false}, {"a", false, false},    {"b", false, false},      {"i", false, false},
+    {"u", false, false},      {"em", false, false},   {"strong", false, false}, {"code", false, false},
+    {"tt", false, false},     {"kbd", false, false},  {"small", false, false},  {"sub", false, false},
+    {"sup", false, false},    {"span", false, false},
+};
+
+// Elements that HTML ends when another of the same name starts.
+bool EndsItself(const QString& Name)
+{
+    for (const char* N : {"p", "li", "dt", "dd", "tr", "td", "th"})
+        if (Name == QLatin1String(N))
+            return true;
+    return false;
+}
+
+const TElement* FindElement(const QString& Name)
+{
+    const auto It = std::find_if(std::begin(Elements), std::end(Elements),
+                                 [&](const TElement& E) { return Name == QLatin1String(E.Name); });
+    return It == std::end(Elements) ? nullptr : It;
+}
+
+// An attribute a help text may use, with a value that does nothing costly: links within the document
+// only, and small numbers for a table's spacing.
+bool AllowedAttribute(const QString& Name, const QString& Value)
+{
+    if (Name == QLatin1String("name") || Name == QLatin1String("id") || Name == QLatin1String("charset"))
+        return true;
+    if (Name == QLatin1String("href"))
+        return Value.startsWith(QLatin1Char('#'));
+    for (const char* Number : {"border", "cellpadding", "cellspacing", "colspan", "rowspan"})
+        if (Name == QLatin1String(Number))
+            return !Value.isEmpty() && Value.size() <= 2 &&
+                   std::all_of(Value.begin(), Value.end(), [](QChar C) { return C.isDigit(); });
+    if (Name == QLatin1String("align") || Name == QLatin1String("valign"))
+        for (const char* Where : {"left", "right", "center", "justify", "top", "middle", "bottom"})
+            if (Value.compare(QLatin1String(Where), Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+// Where a line may break between two characters: white space, and the scripts written without spaces.
+bool BreaksWord(char16_t C)
+{
+    return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r' || C == u'\f' || C == 0x200B || C == 0x2028 ||
+           C == 0x2029 || (C >= 0x2E80 && C < 0xA000) || (C >= 0xF900 && C < 0xFB00);
+}
+
+struct TTag {
+    QString Name; // in lower case
+    bool End = false;
+    bool SelfClosing = false;
+    bool Allowed = true; // every attribute allowed
+};
+
+// The tag that starts at Html[I] ('<'), I moved past its '>'; false when it has no '>'.
+bool ReadTag(const QString& Html, qsizetype& I, TTag& Tag)
+{
+    const qsizetype N = Html.size();
+    qsizetype J = I + 1;
+    Tag.End = J < N && Html[J] == u'/';
+    if (Tag.End)
+        ++J;
+    const qsizetype NameStart = J;
+    while (J < N && (Html[J].isLetterOrNumber() || Html[J] == u'-'))
+        ++J;
+    Tag.Name = Html.mid(NameStart, J - NameStart).toLower();
+    for (;;) {
+        while (J < N && (Html[J].isSpace() || Html[J] == u'/'))
+            Tag.SelfClosing = Html[J++] == u'/';
+        if (J >= N)
+            return false;
+        if (Html[J] == u'>') {
+            I = J + 1;
+            return true;
+        }
+        const qsizetype AttributeStart = J;
+        while (J < N && !Html[J].isSpace() && Html[J] != u'=' && Html[J] != u'>' && Html[J] != u'/')
+            ++J;
+        const QString Attribute = Html.mid(AttributeStart, J - AttributeStart).toLower();
+        QString Value;
+        while (J < N && Html[J].isSpace())
+            ++J;
+        if (J < N && Html[J] == u'=') {
+            ++J;
+            while (J < N && Html[J].isSpace())
+                ++J;
+            if (J < N && (Html[J] == u'"' || Html[J] == u'\'')) {
+                const qsizetype Close = Html.indexOf(Html[J], J + 1);
+                if (Close < 0)
+                    return false;
+                Value = Html.mid(J + 1, Close - J - 1);
+                J = Close + 1;
+            } else {
+                const qsizetype ValueStart = J;
+                while (J < N && !Html[J].isSpace() && Html[J] != u'>')
+                    ++J;
+                Value = Html.mid(ValueStart, J - ValueStart);
+            }
+        }
+        if (!AllowedAttribute(Attribute, Value))
+            Tag.Allowed = false;
+    }
+}
+
+// The character an entity at Html[I] ('&') stands for, I moved past it; a '&' that starts none stands
+// for itself.
+QString ReadEntity(const QString& Html, qsizetype& I)
+{
+    const qsizetype Semicolon = Html.indexOf(u';', I + 1);
+    if (Semicolon < 0 || Semicolon - I > 10) {
+        ++I;
+        return QStringLiteral("&");
+    }
+    const QString Name = Html.mid(I + 1, Semicolon - I - 1);
+    I = Semicolon + 1;
+    bool Ok = false;
+    if (Name.startsWith(QLatin1String("#x")) || Name.startsWith(QLatin1String("#X"))) {
+        const uint Code = Name.mid(2).toUInt(&Ok, 16);
+        return Ok && Code > 0 && Code <= 0x10FFFF
+                   ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&Code), 1)
+                   : QString(QChar(0xFFFD));
+    }
+    if (Name.startsWith(u'#')) {
+        const uint Code = Name.mid(1).toUInt(&Ok);
+        return Ok && Code > 0 && Code <= 0x10FFFF
+                   ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&Code), 1)
+                   : QString(QChar(0xFFFD));
+    }
+    static const std::pair<const char*, char16_t> Named[] = {
+        {"amp", u'&'},     {"lt", u'<'},       {"gt", u'>'},     {"quot", u'"'},    {"apos", u'\''},
+        {"nbsp", 0x00A0},  {"middot", 0x00B7}, {"copy", 0x00A9}, {"times", 0x00D7}, {"mdash", 0x2014},
+        {"ndash", 0x2013}, {"hellip", 0x2026}, {"rarr", 0x2192}, {"larr", 0x2190},
+    };
+    for (const auto& [Entity, Character] : Named)
+        if (Name == QLatin1String(Entity))
+            return QString(QChar(Character));
+    return QLatin1Char('&') + Name + QLatin1Char(';');
+}
+
+// The longest word and the number of lines of a plain text.
+void MeasureText(const QString& Text, int& LongestWord, int& Lines)
+{
+    LongestWord = 0;
+    Lines = Text.isEmpty() ? 0 : 1;
+    int Word = 0;
+    for (const QChar C : Text) {
+        if (C == u'\n')
+            ++Lines;
+        Word = BreaksWord(C.unicode()) ? 0 : Word + 1;
+        LongestWord = std::max(LongestWord, Word);
+    }
+}
+
+} // namespace
+
+THelpContent HelpContentFor(const QString& Html)
+{
+    // One pass over the document: whether it keeps to the elements and limits laid out as HTML, and its
+    // text alone, a line for each block, for when it does not.
+    bool Simple = true;
+    int Word = 0, LongestWord = 0, Elements = 0, ListItems = 0, Cells = 0, Tables = 0, Deepest = 0;
+    QVector<QString> Open;
+    QString Text;
+    int Hidden = 0; // inside a head, style or script, whose text is not shown
+    const auto EndLine = [&] {
+        if (!Text.isEmpty() && !Text.endsWith(u'\n'))
+            Text += u'\n';
+    };
+    const qsizetype N = Html.size();
+    for (qsizetype I = 0; I < N;) {
+        const QChar C = Html[I];
+        if (C == u'<' && Html.mid(I, 4) == QLatin1String("<!--")) {
+            const qsizetype End = Html.indexOf(QLatin1String("-->"), I + 4);
+            I = End < 0 ? N : End + 3;
+            continue;
+        }
+        if (C == u'<' && I + 1 < N && Html[I + 1] == u'!') {
+            const qsizetype End = Html.indexOf(u'>', I);
+            I = End < 0 ? N : End + 1;
+            continue;
+        }
+        if (C == u'<' && I + 1 < N && (Html[I + 1].isLetter() || Html[I + 1] == u'/')) {
+            TTag Tag;
+            if (!ReadTag(Html, I, Tag)) {
+                Simple = false;
+                Text += Html.mid(I);
+                break;
+            }
+            const TElement* Element = FindElement(Tag.Name);
+            const bool Hides = Tag.Name == QLatin1String("head") || Tag.Name == QLatin1String("style") ||
+                               Tag.Name == QLatin1String("script");
+            if (Hides)
+                Hidden = std::max(0, Hidden + (Tag.End ? -1 : 1));
+            Simple = Simple && Element && Tag.Allowed;
+            if (!Element || Element->Block) {
+                Word = 0;
+                if (Tag.Name == QLatin1String("br"))
+                    Text += u'\n';
+                else
+                    EndLine();
+            }
+            if (!Element)
+                continue;
+            if (Tag.End) {
+                const auto Match = std::find(Open.rbegin(), Open.rend(), Tag.Name);
+                if (Match != Open.rend()) {
+                    if (Tag.Name == QLatin1String("table"))
+                        --Tables;
+                    Open.erase(std::prev(Match.base()), Open.end());
+                }
+                continue;
+            }
+            ++Elements;
+            ListItems += Tag.Name == QLatin1String("li");
+            Cells += Tag.Name == QLatin1String("td") || Tag.Name == QLatin1String("th");
+            if (Tag.Name == QLatin1String("table") && ++Tables > 1)
+                Simple = false; // a table in a table: its layout takes seconds at twenty deep
+            if (Element->Void || Tag.SelfClosing)
+                continue;
+            if (EndsItself(Tag.Name) && !Open.isEmpty() && Open.last() == Tag.Name)
+                Open.removeLast();
+            Open.append(Tag.Name);
+            Deepest = std::max(Deepest, static_cast<int>(Open.size()));
+            continue;
+        }
+        const QString Character = C == u'&' ? ReadEntity(Html, I) : QString(Html[I++]);
+        const bool Space = Character.size() == 1 && Character[0].isSpace() && Character[0] != QChar(0x00A0);
+        if (Hidden == 0)
+            Text +=
+                Space ? (Text.isEmpty() || Text.endsWith(u' ') || Text.endsWith(u'\n') ? QString()
+                                                                                       : QStringLiteral(" "))
+                      : Character;
+        Word = Space || BreaksWord(Character[0].unicode()) ? 0 : Word + static_cast<int>(Character.size());
+        LongestWord = std::max(LongestWord, Word);
+    }
+    if (Simple && LongestWord <= MaxHelpWordLength && Deepest <= MaxHelpNesting &&
+        Elements <= MaxHelpElements && ListItems <= MaxHelpListItems && Cells <= MaxHelpTableCells)
+        return {THelpContent::TKind::Html, Html, QString()};
+
+    int TextWord = 0, Lines = 0;
+    MeasureText(Text, TextWord, Lines);
+    if (TextWord > MaxHelpWordLength)
+        return {THelpContent::TKind::Refused, QString(),
+                QStringLiteral("it holds a word of more than %1 characters").arg(MaxHelpWordLength)};
+    if (Lines > MaxHelpLines)
+        return {THelpContent::TKind::Refused, QString(),
+                QStringLiteral("it holds more than %1 lines").arg(MaxHelpLines)};
+    return {THelpContent::TKind::PlainText, Text, QString()};
+}
+
 std::optional<QString> ReadHelpFile(const QString& HelpFile, QString& Html)
 {
+    const auto Refuse = [&](const QString& Reason) {
+        return QStringLiteral("The help file %1 cannot be opened: %2.").arg(ShownFileName(HelpFile), Reason);
+    };
     QByteArray Bytes;
     if (const auto Failure = ReadFileBytes(HelpFile, MaxHelpFileBytes, Bytes, TLongFile::Refuse))
-        return QStringLiteral("The help file %1 cannot be opened: %2.")
-            .arg(ShownFileName(HelpFile), *Failure);
-    Html = QString::fromUtf8(Bytes);
+        return Refuse(*Failure);
+    const QString Read = QString::fromUtf8(Bytes);
+    const THelpContent Content = HelpContentFor(Read);
+    if (Content.Kind == THelpContent::TKind::Refused)
+        return Refuse(Content.Reason);
+    Html = Read;
     return std::nullopt;
 }
 
@@ -29,7 +308,14 @@ THelpWindow::THelpWindow(QWidget* Parent) : QWidget(Parent, Qt::Window)
     resize(560, 480);
 
     Browser = new QTextBrowser(this);
+    // A link leads within the document only: the browser would otherwise open whatever file a link
+    // names, a device or a FIFO included, and wait on it.
     Browser->setOpenExternalLinks(false);
+    Browser->setOpenLinks(false);
+    connect(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& Link) {
+        if (Link.scheme().isEmpty() && Link.path().isEmpty() && Link.hasFragment())
+            Browser->scrollToAnchor(Link.fragment());
+    });
     Buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
 
@@ -47,7 +333,18 @@ THelpWindow::THelpWindow(QWidget* Parent) : QWidget(Parent, Qt::Window)
 
 void THelpWindow::ShowTopic(const QString& Html, const QString& Topic)
 {
-    Browser->setHtml(Html);
+    const THelpContent Content = HelpContentFor(Html);
+    switch (Content.Kind) {
+    case THelpContent::TKind::Html:
+        Browser->setHtml(Content.Text);
+        break;
+    case THelpContent::TKind::PlainText:
+        Browser->setPlainText(Content.Text);
+        break;
+    case THelpContent::TKind::Refused:
+        Browser->setPlainText(Content.Reason);
+        break;
+    }
     show();
     raise();
     activateWindow();

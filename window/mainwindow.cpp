@@ -642,17 +642,19 @@ void TForm1::StopThinking()
 void TForm1::ShowThinking(bool Shown, std::chrono::milliseconds Limit)
 {
     if (Shown)
-        ThinkingBox->Begin(Limit);
+        ThinkingBox->Begin(Limit, std::chrono::milliseconds(HintAsked.isValid() ? HintAsked.elapsed() : 0));
     else
         ThinkingBox->End();
 }
 
 void TForm1::ShowBusy(bool Busy)
 {
-    if (Busy)
+    if (Busy) {
+        HintAsked.start();
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    else
+    } else {
         QGuiApplication::restoreOverrideCursor();
+    }
 }
 
 void TForm1::HintAnswered(const THint& Hint)

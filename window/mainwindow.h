@@ -15,6 +15,7 @@
 #include "thinkingbox.h"
 
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QPoint>
@@ -231,6 +232,7 @@ private:
     TPlatform& Platform;
     // The hint's question the runner thinks about, to hand back with its answer.
     unsigned HintQuestion = 0;
+    QElapsedTimer HintAsked;
     bool CloseAfterPlayback = false;
     bool Destroyed = false;
 };

@@ -33,9 +33,10 @@ TThinkingBox::TThinkingBox(QWidget* Parent, std::function<void()> Stopped)
     connect(Clock, &QTimer::timeout, this, &TThinkingBox::Update);
 }
 
-void TThinkingBox::Begin(std::chrono::milliseconds Until)
+void TThinkingBox::Begin(std::chrono::milliseconds Until, std::chrono::milliseconds Already)
 {
     Limit = Until;
+    Before = Already;
     Since.start();
     Bar->setRange(0, static_cast<int>(Limit.count()));
     Update();
@@ -63,7 +64,7 @@ int TThinkingBox::Progress() const
 
 void TThinkingBox::Update()
 {
-    const qint64 Elapsed = std::min<qint64>(Since.elapsed(), Limit.count());
+    const qint64 Elapsed = std::min<qint64>(Before.count() + Since.elapsed(), Limit.count());
     Label->setText(QString::fromStdString(ThinkingText(static_cast<int>(Elapsed / 1000))));
     Bar->setValue(static_cast<int>(Elapsed));
 }

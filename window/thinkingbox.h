@@ -21,7 +21,8 @@ public:
     TThinkingBox(QWidget* Parent, std::function<void()> Stopped);
 
     // Shown beside the window, which keeps its keys and pointer: any move there drops the question.
-    void Begin(std::chrono::milliseconds Limit);
+    // Already: how long the hint has thought before the box shows.
+    void Begin(std::chrono::milliseconds Limit, std::chrono::milliseconds Already);
     // Hidden without telling Stopped.
     void End();
     QString Text() const;
@@ -41,6 +42,7 @@ private:
     QTimer* Clock;
     QElapsedTimer Since;
     std::chrono::milliseconds Limit{0};
+    std::chrono::milliseconds Before{0};
     bool Ending = false;
 };
 

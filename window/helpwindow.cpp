@@ -56,14 +56,15 @@ const TElement* FindElement(const QString& Name)
 }
 
 // An attribute a help text may use, with a value that does nothing costly: links within the document
-// only, and small numbers for a table's spacing.
+// only, and small numbers for a table's lines and spacing (a cell spanning rows and columns takes seconds to
+// lay out).
 bool AllowedAttribute(const QString& Name, const QString& Value)
 {
     if (Name == QLatin1String("name") || Name == QLatin1String("id") || Name == QLatin1String("charset"))
         return true;
     if (Name == QLatin1String("href"))
         return Value.startsWith(QLatin1Char('#'));
-    for (const char* Number : {"border", "cellpadding", "cellspacing", "colspan", "rowspan"})
+    for (const char* Number : {"border", "cellpadding", "cellspacing"})
         if (Name == QLatin1String(Number))
             return !Value.isEmpty() && Value.size() <= 2 &&
                    std::all_of(Value.begin(), Value.end(), [](QChar C) { return C.isDigit(); });
@@ -195,6 +196,7 @@ THelpContent HelpContentFor(const QString& Html)
     // text alone, a line for each block, for when it does not.
     bool Simple = true;
     int Word = 0, LongestWord = 0, Elements = 0, ListItems = 0, Cells = 0, Tables = 0, Deepest = 0;
+    qsizetype TableText = 0;
     QVector<QString> Open;
     QString Text;
     int Hidden = 0; // inside a head, style or script, whose text is not shown
@@ -267,10 +269,13 @@ THelpContent HelpContentFor(const QString& Html)
                                                                                        : QStringLiteral(" "))
                       : Character;
         Word = Space || BreaksWord(Character[0].unicode()) ? 0 : Word + static_cast<int>(Character.size());
+        if (Tables > 0)
+            TableText += Character.size();
         LongestWord = std::max(LongestWord, Word);
     }
     if (Simple && LongestWord <= MaxHelpWordLength && Deepest <= MaxHelpNesting &&
-        Elements <= MaxHelpElements && ListItems <= MaxHelpListItems && Cells <= MaxHelpTableCells)
+        Elements <= MaxHelpElements && ListItems <= MaxHelpListItems && Cells <= MaxHelpTableCells &&
+        TableText <= MaxHelpTableText)
         return {THelpContent::TKind::Html, Html, QString()};
 
     int TextWord = 0, Lines = 0;

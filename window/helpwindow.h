@@ -16,12 +16,13 @@ inline constexpr qint64 MaxHelpFileBytes = 1 << 20;
 // What the viewer lays out. Its time grows with the square of a word's length and of the depth of nested
 // elements, and list items and table cells cost far more than text, so a help file beyond these is not
 // laid out as HTML: the help's own text has words of at most 24 characters, 7 levels of elements, some
-// 300 elements in all and one table.
+// 300 elements in all and one table of 24 cells.
 inline constexpr int MaxHelpWordLength = 256;
 inline constexpr int MaxHelpNesting = 32;
 inline constexpr int MaxHelpElements = 5000;
 inline constexpr int MaxHelpListItems = 1000;
-inline constexpr int MaxHelpTableCells = 2000;
+inline constexpr int MaxHelpTableCells = 200;
+inline constexpr int MaxHelpTableText = 16384; // characters in tables, whose layout costs the most
 inline constexpr int MaxHelpLines = 10000;
 
 // How a help document is shown: as HTML when it keeps to the few elements and attributes a help text

@@ -290,7 +290,8 @@ function Answer(Request) {
     return NotFound();
   const Look = Names => ['', '.br', '.gz'].map(Extension => Find([...Names.slice(0, -1), `${Names.at(-1) ?? ''}${Extension}`]));
   let [Found, ...Copies] = Look(Parts);
-  if (Found?.Folder) {
+  const IsFolder = Found?.Folder;
+  if (IsFolder) {
     Copies.forEach(Drop);
     if (!Path.endsWith('/'))
       return Plain(301, 'Moved.', { Location: `/${Parts.map(encodeURIComponent).join('/')}/` });
@@ -299,7 +300,8 @@ function Answer(Request) {
   }
   const [Br, Gzip] = Copies.map(Copy => (Copy?.Fd !== undefined ? Copy : undefined));
   const Stored = { br: Br, gzip: Gzip };
-  if (Found?.Fd === undefined) {
+  // A file is no folder: "app.js/" names nothing.
+  if (Found?.Fd === undefined || (Path.endsWith('/') && !IsFolder)) {
     [Found, ...Copies].forEach(Drop);
     return NotFound();
   }

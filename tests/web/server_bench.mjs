@@ -1,7 +1,7 @@
 // The page's static server under one connection that pipelines many requests and does not read: the
 // server's resident memory while the client holds back and at its peak, how long another client waits
 // for a file meanwhile, and how long the whole flood takes once read.
-// node server_bench.mjs [SERVER_SCRIPT] [REQUESTS] [FILE_KIB]; docs/SERVER.md gives the figures.
+// node server_bench.mjs [SERVER_SCRIPT] [REQUESTS] [FILE_KIB]; docs/BENCHMARKS.md gives the figures.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { get } from 'node:http';

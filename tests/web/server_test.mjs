@@ -223,6 +223,7 @@ describe('what is served', () => {
       ['/shadow', 404], ['/out/shadow', 404], ['/out/', 404],
       ['/.env', 404], ['/%2eenv', 404], ['/env', 404], ['/.git/config', 404], ['/sub/.hidden', 404],
       ['/sub/%2e%2e/%2e%2e/outside/shadow', 404], ['/..%2f..%2foutside%2fshadow', 404], ['/nothing', 404],
+      ['/small.txt/', 404], ['/%c0%ae%c0%ae/outside/shadow', 400],
     ];
     for (const [Path, Status] of Cases) {
       const Answer = await Get(Path);

@@ -193,7 +193,7 @@ const Drop = Entry => {
 // The codings the request accepts, best first (br before gzip at the same weight), of the two a file may
 // be stored in beside itself.
 function Codings(Header) {
-  const Weight = {};
+  const Weight = Object.create(null);
   for (const Item of (Header || '').split(',')) {
     const [Name, ...Parameters] = Item.trim().toLowerCase().split(';').map(Text => Text.trim());
     if (!Name)
@@ -209,7 +209,7 @@ function Codings(Header) {
 
 const Reasons = {
   200: 'OK', 301: 'Moved Permanently', 304: 'Not Modified', 400: 'Bad Request', 404: 'Not Found',
-  405: 'Method Not Allowed', 408: 'Request Timeout', 431: 'Request Header Fields Too Large',
+  405: 'Method Not Allowed', 431: 'Request Header Fields Too Large',
   500: 'Internal Server Error', 505: 'HTTP Version Not Supported',
 };
 const Token = /^[!#$%&'*+.^_`|~0-9A-Za-z-]+$/;
@@ -223,7 +223,7 @@ function ParseHead(Text) {
   const [, Method, Target, Major, Minor] = Start;
   if (Major !== '1')
     return { Status: 505 };
-  const Headers = {};
+  const Headers = Object.create(null);
   for (const Line of Lines.slice(1)) {
     const Colon = Line.indexOf(':');
     const Name = Line.slice(0, Colon).toLowerCase();

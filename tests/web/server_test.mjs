@@ -274,6 +274,20 @@ describe('what is served', () => {
     }
   });
 
+  test('heads that are unusual but valid are answered', async () => {
+    const Cases = [
+      'GET /small.txt HTTP/1.0\r\n\r\n',
+      '\r\nGET /small.txt HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n',
+      'GET http://localhost/small.txt HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n',
+      'GET /small.txt?v=2 HTTP/1.1\r\nhOsT: a\r\n__proto__: x\r\nconstructor: y\r\nConnection: close\r\n\r\n',
+    ];
+    for (const Bytes of Cases) {
+      const Text = await Raw(Bytes);
+      assert.match(Text, /^HTTP\/1\.1 200 /, JSON.stringify(Bytes));
+      assert.ok(Text.endsWith(Small.toString('latin1')), JSON.stringify(Bytes));
+    }
+  });
+
   test('every answer says not to sniff, and carries a policy the page passes', async () => {
     const Digest = `'sha256-${createHash('sha256').update(Script).digest('base64')}'`;
     for (const Path of ['/', '/app.js', '/nothing', '/.env']) {

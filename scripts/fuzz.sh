@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
 # Runs one fuzzer for a while (a minute unless told) on a copy of its seed corpus and prints how many inputs
 # it tried; fails when the fuzzer finds a crash (the crashing input is kept in BUILD_DIR). The fuzzers:
-# fuzz_puzzlefile (the puzzle-file loader, the default) and fuzz_settings (the settings reader and writer).
+# fuzz_puzzlefile (the puzzle-file decoder, and the play of every puzzle it accepts; the default) and
+# fuzz_settings (the settings reader and writer).
 # Usage: scripts/fuzz.sh BUILD_DIR [SECONDS] [FUZZER]
 set -euo pipefail
 build=${1:?usage: scripts/fuzz.sh BUILD_DIR [SECONDS] [FUZZER]}
 seconds=${2:-60}
 name=${3:-fuzz_puzzlefile}
+# Inputs as long as the largest file each reader takes whole: a puzzle file of 64 x 49 cells and 3023 moves
+# each way is 30,464 bytes; a settings file's lines are short and its limit far beyond what a fuzzer reaches.
 case $name in
-fuzz_puzzlefile) corpus_folder=corpus ;;
-fuzz_settings) corpus_folder=settings-corpus ;;
+fuzz_puzzlefile)
+    corpus_folder=corpus
+    max_len=30464
+    ;;
+fuzz_settings)
+    corpus_folder=settings-corpus
+    max_len=8192
+    ;;
 *)
     echo "fuzz.sh: no fuzzer named $name" >&2
     exit 2
@@ -33,7 +42,7 @@ cp -r "$corpus" "$work/corpus"
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16
 
 status=0
-"$fuzzer" -max_total_time="$seconds" -max_len=8192 -timeout=10 -print_final_stats=1 \
+"$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
     -artifact_prefix="$work/" "$work/corpus" >"$work/log" 2>&1 || status=$?
 executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
 

@@ -54,7 +54,8 @@ public:
     {
         Most = 0;
         if (++Generation > GenerationMask) {
-            std::memset(Table.get(), 0, Size * sizeof(uint64_t));
+            if (Table) // no table is taken until a search needs one
+                std::memset(Table.get(), 0, Size * sizeof(uint64_t));
             Generation = 1;
         }
     }

@@ -45,6 +45,12 @@ THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
     return Hint;
 }
 
+THint ThinkLong(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget, std::size_t TableBytes)
+{
+    const TLargeTable Large(Solver, TableBytes);
+    return FindHint(Solver, P, Budget);
+}
+
 bool HintIsLastWord(const THint& Hint)
 {
     switch (Hint.Kind) {

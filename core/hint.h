@@ -5,6 +5,8 @@
 #include "puzzle.h"
 #include "solver.h"
 
+#include <cstddef>
+
 namespace qim {
 
 struct THint {
@@ -27,6 +29,12 @@ struct THint {
 // Thinks within Budget, which covers the way back as well: when the position itself is not decided in
 // the larger part of it, the rest goes to the way back. A chip picked counts as an ordinary chip.
 THint FindHint(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget);
+
+// The long thinking, once a first answer left the position open: FindHint within Budget (meant for
+// seconds, on every core), the table of lost positions at TableBytes for it alone, taken at its first
+// search and given back, the positions that cost most to prove kept, when it returns.
+THint ThinkLong(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget,
+                std::size_t TableBytes = LongThinkingTableBytes);
 
 // False when more time for the same position may tell more: the position was not decided, or the way
 // back was not proved to lead to the nearest winnable position. A front end may think on meanwhile.

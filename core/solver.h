@@ -33,6 +33,10 @@ struct TSolveResult {
     uint64_t Nodes = 0;
 };
 
+// The table of lost positions that a long thinking takes: where 16 MB cannot hold what a lost position of
+// 25 to 30 chips needs proved, 256 MB can.
+inline constexpr std::size_t LongThinkingTableBytes = std::size_t{256} << 20;
+
 // Solves positions of one puzzle at a time. Positions proved lost, and those proved won, are remembered
 // (in tables of bounded size) from one search to the next, so asking again after a jump or a take-back
 // costs little; a board of another shape forgets them by itself. The positions of P's stored solution
@@ -49,6 +53,12 @@ public:
 
     // A new puzzle: forgets the positions proved lost or won.
     void Reset();
+    // For a long thinking: from now on the table of lost positions may take up to Bytes (rounded down to a
+    // power of two), at the next search, keeping what it holds. GiveBackLargeTable shrinks it back to its
+    // usual size at once, keeping the positions that cost most to prove. Between searches, on the thread
+    // that asks; when the memory cannot be had, the searches go on with the usual table.
+    void TakeLargeTable(std::size_t Bytes = LongThinkingTableBytes);
+    void GiveBackLargeTable();
     // The bytes of what the solver remembers.
     std::size_t MemoryInUse() const;
 
@@ -60,6 +70,21 @@ public:
 private:
     struct TImpl;
     std::unique_ptr<TImpl> Impl;
+};
+
+// A long thinking's larger table of lost positions for as long as it lives.
+class TLargeTable {
+public:
+    explicit TLargeTable(TSolver& Solver, std::size_t Bytes = LongThinkingTableBytes) : Solver(Solver)
+    {
+        Solver.TakeLargeTable(Bytes);
+    }
+    ~TLargeTable() { Solver.GiveBackLargeTable(); }
+    TLargeTable(const TLargeTable&) = delete;
+    TLargeTable& operator=(const TLargeTable&) = delete;
+
+private:
+    TSolver& Solver;
 };
 
 // The nearest earlier position that can still be won: how many of P's moves to take back.

@@ -17,11 +17,13 @@ namespace qim::solver {
 // Entries carry the generation they were written in, so forgetting them all is one increment. The memory
 // is taken only when a search first needs it (most games never ask), and given back on request.
 //
-// An entry is one word: the position's check, the top bits of its key (the bucket stands for the low
+// An entry is one word: the position's check, bits 16 to 31 of its key (the bucket stands for the low
 // ones), the work its proof took and the generation. Eight bytes where a key and its data took sixteen
-// hold twice the positions in the same memory, which proved lost positions of 25 chips in three quarters
-// of the positions. A position is taken for another only if 32 + 16 bits of hash and the bucket's 10 or
-// more all agree: odds of 2^-56 a look at worst, 2^-65 in a table of 16 MB. Searches on several threads share
+// hold twice the positions in the same memory. A position is taken for another only if its check and
+// the key's bits that the entry and the bucket hold all agree: at least 32 + 26 bits, so odds of 2^-56
+// a look at worst, and 2^-62 in a table of 16 MB or more. As the entry keeps the key's bits from 16 on, a
+// table of 2^16 buckets or more can grow up to 2^32 buckets with every entry finding its new bucket, and
+// any table can shrink, keeping in each bucket what cost most to prove. Searches on several threads share
 // the table without a lock, as each word is read and written whole.
 class TLostTable {
 public:
@@ -39,6 +41,37 @@ public:
         Generation = 1;
         Most = 0;
     }
+    // Room for about Entries positions, keeping what the table holds: all of it when the table grows (from
+    // 2^16 buckets or more; from fewer it starts empty), the costliest of each bucket when it shrinks.
+    // Between searches only.
+    void Resize(std::size_t Entries)
+    {
+        const std::size_t Buckets = std::bit_ceil(std::max<std::size_t>(Entries / Ways, 1));
+        if (Buckets * Ways == Size)
+            return;
+        if (Empty() || (Buckets > BucketMask + 1 && BucketMask + 1 < KeptBuckets)) {
+            Allocate(Entries);
+            return;
+        }
+        // The new table first, so that this one stays as it was when the memory cannot be had.
+        TLostTable New;
+        New.Allocate(Entries);
+        for (std::size_t Bucket = 0; Bucket <= BucketMask; ++Bucket)
+            for (std::size_t I = 0; I < Ways; ++I) {
+                const uint64_t Entry = Table[Bucket * Ways + I];
+                if ((Entry & GenerationMask) != Generation)
+                    continue;
+                // The key's low 32 bits: the bucket's, and bits 16 to 31 from the entry.
+                const uint64_t Low = (Entry >> KeyShift & 0xFFFF) << 16 | (Bucket & 0xFFFF);
+                New.Put(Low & New.BucketMask, (Entry & ~GenerationMask) | New.Generation, true);
+            }
+        std::swap(Table, New.Table);
+        Size = New.Size;
+        BucketMask = New.BucketMask;
+        Generation = New.Generation;
+    }
+    std::size_t Entries() const { return Size; }
+
     void Release()
     {
         Table.reset();
@@ -84,30 +117,43 @@ public:
         for (int Seen = Most.load(std::memory_order_relaxed);
              ChipCount > Seen && !Most.compare_exchange_weak(Seen, ChipCount, std::memory_order_relaxed);)
             ;
-        uint64_t* Bucket = &Table[(Key & BucketMask) * Ways];
-        const uint64_t Wanted = Identity(Key, Check);
-        uint64_t* Victim = nullptr;
-        for (std::size_t I = 0; I < Ways && !Victim; ++I) {
-            const uint64_t Entry = Load(Bucket[I]);
-            if ((Entry & GenerationMask) != Generation || (Entry & ~WorkMask) == Wanted)
-                Victim = &Bucket[I];
-        }
-        if (!Victim)
-            for (std::size_t I = 0; I < Ways; ++I)
-                if (!Victim || (Load(Bucket[I]) & WorkMask) < (Load(*Victim) & WorkMask))
-                    Victim = &Bucket[I];
         const uint64_t Cost = std::min<uint64_t>(Work, WorkMask >> WorkShift);
-        Store(*Victim, Wanted | Cost << WorkShift);
+        Put(Key & BucketMask, Identity(Key, Check) | Cost << WorkShift);
     }
 
 private:
-    // From the top: check (32 bits), the key's top 16 bits, work (6), generation (10; 0: never written).
+    // From the top: check (32 bits), the key's bits 16 to 31, work (6), generation (10; 0: never written).
     static constexpr int WorkShift = 10;
+    static constexpr int KeyShift = 16;
     static constexpr uint64_t GenerationMask = (uint64_t{1} << WorkShift) - 1;
     static constexpr uint64_t WorkMask = uint64_t{63} << WorkShift;
+    // The buckets from which a larger table finds every entry's bucket.
+    static constexpr std::size_t KeptBuckets = std::size_t{1} << 16;
     uint64_t Identity(uint64_t Key, uint32_t Check) const
     {
-        return uint64_t{Check} << 32 | (Key >> 48) << 16 | Generation;
+        return uint64_t{Check} << 32 | (Key >> 16 & 0xFFFF) << KeyShift | Generation;
+    }
+
+    // Writes the entry Word into the bucket: over the same position or a free or stale entry, otherwise
+    // over the one that cost least; with Costlier, only over one that cost less than Word.
+    void Put(std::size_t BucketIndex, uint64_t Word, bool Costlier = false)
+    {
+        uint64_t* Bucket = &Table[BucketIndex * Ways];
+        const uint64_t Wanted = Word & ~WorkMask;
+        for (std::size_t I = 0; I < Ways; ++I) {
+            const uint64_t Entry = Load(Bucket[I]);
+            if ((Entry & GenerationMask) != Generation || (Entry & ~WorkMask) == Wanted) {
+                Store(Bucket[I], Word);
+                return;
+            }
+        }
+        uint64_t* Victim = Bucket;
+        for (std::size_t I = 1; I < Ways; ++I)
+            if ((Load(Bucket[I]) & WorkMask) < (Load(*Victim) & WorkMask))
+                Victim = &Bucket[I];
+        if (Costlier && (Load(*Victim) & WorkMask) >= (Word & WorkMask))
+            return;
+        Store(*Victim, Word);
     }
 
     // Each word read and written whole, whatever other threads do meanwhile. A WebAssembly build without

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <functional>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -161,6 +162,10 @@ void ReadPosition(const TPuzzle& P, TSearch& S, int& Cells)
 
 struct TSolver::TImpl {
     std::size_t MostEntries = 0;
+    // While a long thinking has the larger table: how many entries it may take; 0 otherwise.
+    std::size_t LargeEntries = 0;
+    // The board cells of the shape the table is for.
+    int Cells = 0;
     TLostTable Lost;
     TWonMap Won;
     std::vector<TRows> Guide;
@@ -170,6 +175,20 @@ struct TSolver::TImpl {
     TRows Shape{};
     int ShapeWidth = -1;
     int ShapeHeight = -1;
+
+    // The entries the table takes on a board of Cells cells. A second of search proves up to a few
+    // million positions lost, whatever the board's size, and a table that holds too few of them makes the
+    // search prove the same positions again and again, so every board of 25 cells or more gets two million
+    // entries. Only a board of few cells, with few positions, takes less: a sixteenth of its chip patterns.
+    // A long thinking proves many more, and takes the larger table as far as that sixteenth allows.
+    std::size_t TableEntries() const
+    {
+        const std::size_t Counted = static_cast<std::size_t>(std::clamp(Cells, 1, 40));
+        const std::size_t Sixteenth = std::size_t{1} << (Counted > 4 ? Counted - 4 : 0);
+        const std::size_t Usual = std::size_t{1} << 21;
+        const std::size_t Wanted = std::min(std::max(Usual, LargeEntries), Sixteenth);
+        return std::clamp<std::size_t>(Wanted, 4096, std::max(MostEntries, LargeEntries));
+    }
 };
 
 TSolver::TSolver(std::size_t TableEntries) : Impl(std::make_unique<TImpl>())
@@ -184,6 +203,18 @@ void TSolver::Reset()
     Impl->Lost.Clear();
     Impl->Won.Clear();
     Impl->Line.clear();
+}
+
+void TSolver::TakeLargeTable(std::size_t Bytes)
+{
+    Impl->LargeEntries = std::bit_floor(std::max<std::size_t>(Bytes / sizeof(uint64_t), 1));
+}
+
+void TSolver::GiveBackLargeTable()
+{
+    Impl->LargeEntries = 0;
+    if (Impl->Lost.Entries() > Impl->TableEntries())
+        Impl->Lost.Resize(Impl->TableEntries());
 }
 
 std::size_t TSolver::MemoryInUse() const
@@ -225,18 +256,19 @@ TSolveResult TSolver::Solve(const TPuzzle& P, const TSolveBudget& Budget)
         S.Guide = &Impl->Guide;
     if (NearerGuide(S, Impl->Line))
         S.Guide = &Impl->Line;
-    if (Impl->Lost.Empty()) {
-        // A second of search proves up to a few million positions lost, whatever the board's size, and a
-        // table that holds too few of them makes the search prove the same positions again and again: a
-        // lost position of 25 chips on a board of 60 cells stayed open after 13 s of processor time with a
-        // table of 64 thousand entries and 2.7 s with one of a million, and two of 25 and 27 chips on a
-        // board of about 160 cells took 14.0 and 14.9 million positions with two million entries against
-        // 19.1 and 20.1 million with one. Only a board of few cells, with few positions, takes less: a
-        // sixteenth of its chip patterns.
-        const std::size_t Counted = static_cast<std::size_t>(std::clamp(Cells, 1, 40));
-        const std::size_t Wanted =
-            std::min(std::size_t{1} << 21, std::size_t{1} << (Counted > 4 ? Counted - 4 : 0));
-        Impl->Lost.Allocate(std::clamp<std::size_t>(Wanted, 4096, Impl->MostEntries));
+    Impl->Cells = Cells;
+    try {
+        if (Impl->Lost.Empty())
+            Impl->Lost.Allocate(Impl->TableEntries());
+        else if (Impl->Lost.Entries() < Impl->TableEntries())
+            Impl->Lost.Resize(Impl->TableEntries());
+    } catch (const std::bad_alloc&) {
+        // A long thinking's table could not be had: the usual one, or the one there, does.
+        if (Impl->LargeEntries == 0)
+            throw;
+        Impl->LargeEntries = 0;
+        if (Impl->Lost.Empty())
+            Impl->Lost.Allocate(Impl->TableEntries());
     }
 
     S.StudyBoard();

@@ -1,6 +1,7 @@
 // Tests of the solver: boards whose answers are known by hand, generated puzzles checked against a plain
 // exhaustive search, the budget and the cancel flag, the table of lost positions, and the way back.
 #include "boardtext.h"
+#include "hint.h"
 #include "play.h"
 #include "solver.h"
 #include "solver/losttable.h"
@@ -354,7 +355,7 @@ TEST(Solver, PositionsOffTheKeptSolutionAgreeWithTheExhaustiveSearch)
                 TRandom Rng(static_cast<uint64_t>(Seed) * 104729 + static_cast<uint64_t>(Difficulty));
                 auto Start = std::make_unique<TPuzzle>();
                 GeneratePuzzle(*Start, Rng, View, {31, 21}, Difficulty);
-                auto P = OffTheSolution(*Start, Rng);
+                auto P = WithoutSolution(*OffTheSolution(*Start, Rng));
                 TSolver Solver{TableEntries};
                 TSolveBudget Budget = Ample();
                 Budget.Threads = Threads;
@@ -497,6 +498,73 @@ TEST(Solver, MemoryIsTakenAtTheFirstSearchAndSizedToTheBoard)
     EXPECT_EQ(Solver.MemoryInUse(), SmallBytes);
 }
 
+// A lost position on a board of 27 cells or more, where the table of a long thinking is as large as asked,
+// one that the depth-first search proves: asked again, the table answers it with no search.
+std::unique_ptr<TPuzzle> LostOnABoardOfManyCells()
+{
+    TQuietView View;
+    for (uint64_t Seed = 1;; ++Seed) {
+        TRandom Rng(Seed * 104729);
+        auto Start = std::make_unique<TPuzzle>();
+        GeneratePuzzle(*Start, Rng, View, {31, 21}, 4);
+        auto P = OffTheSolution(*Start, Rng);
+        int Cells = 0;
+        for (int Y = 1; Y <= P->BoardHeight; ++Y)
+            for (int X = 1; X <= P->BoardWidth; ++X)
+                Cells += P->Board[X][Y] != CellOutside ? 1 : 0;
+        TSolver Probe{TableEntries};
+        const TSolveResult R = Probe.Solve(*P, Ample());
+        if (Cells >= 27 && R.Verdict == TVerdict::NotSolvable && R.Nodes > 100 &&
+            Probe.Solve(*P, {.MaxNodes = 0}).Verdict == TVerdict::NotSolvable && !TExhaustive().Solvable(*P))
+            return P;
+    }
+}
+
+// A long thinking's table: taken at its first search, not before, at the size asked; given back at once
+// when it ends, keeping what it proved (the position itself answered from the table with no search).
+TEST(Solver, ALongThinkingTakesTheLargerTableAndGivesItBack)
+{
+    const auto P = LostOnABoardOfManyCells();
+    constexpr std::size_t LargeBytes = std::size_t{64} << 20;
+    constexpr std::size_t UsualBytes = std::size_t{16} << 20;
+    for (const bool ByHint : {false, true}) {
+        SCOPED_TRACE(ByHint ? "through ThinkLong" : "through TLargeTable");
+        TSolver Solver;
+        std::size_t During = 0;
+        if (ByHint) {
+            const THint Hint = ThinkLong(Solver, *P, Ample(), LargeBytes);
+            EXPECT_EQ(Hint.Kind, THint::TKind::CannotWin);
+        } else {
+            const TLargeTable Large(Solver, LargeBytes);
+            EXPECT_EQ(Solver.MemoryInUse(), 0u);
+            EXPECT_EQ(Solver.Solve(*P, Ample()).Verdict, TVerdict::NotSolvable);
+            During = Solver.MemoryInUse();
+            EXPECT_GE(During, LargeBytes);
+            EXPECT_LT(During, LargeBytes + UsualBytes);
+        }
+        const std::size_t After = Solver.MemoryInUse();
+        EXPECT_GE(After, UsualBytes);
+        EXPECT_LT(After, UsualBytes + (std::size_t{1} << 20));
+        const TSolveResult Again = Solver.Solve(*P, {.MaxNodes = 0});
+        EXPECT_EQ(Again.Verdict, TVerdict::NotSolvable);
+        EXPECT_EQ(Again.Nodes, 0u);
+    }
+}
+
+// A table that already holds positions grows for the long thinking without losing them.
+TEST(Solver, TheLargerTableKeepsWhatTheUsualOneHeld)
+{
+    const auto P = LostOnABoardOfManyCells();
+    TSolver Solver;
+    ASSERT_EQ(Solver.Solve(*P, Ample()).Verdict, TVerdict::NotSolvable);
+    const std::size_t Usual = Solver.MemoryInUse();
+    const TLargeTable Large(Solver, std::size_t{64} << 20);
+    const TSolveResult Again = Solver.Solve(*P, {.MaxNodes = 0});
+    EXPECT_EQ(Again.Verdict, TVerdict::NotSolvable);
+    EXPECT_EQ(Again.Nodes, 0u);
+    EXPECT_GT(Solver.MemoryInUse(), 3 * Usual);
+}
+
 // ---- budget, cancel, and the table of lost positions ----
 
 class Budget : public testing::Test {
@@ -595,20 +663,22 @@ TEST(LostTable, KnowsPositionsByKeyAndCheckUntilCleared)
     solver::TLostTable Table;
     Table.Allocate(4096);
     const uint64_t Bucket = 0x2a;
-    // Keys of one bucket (the same low bits) and other top bits, each with the work its proof took.
-    const std::pair<uint64_t, uint16_t> Entries[] = {{Bucket | uint64_t{1} << 48, 5},
-                                                     {Bucket | uint64_t{2} << 48, 1},
-                                                     {Bucket | uint64_t{3} << 48, 7},
-                                                     {Bucket | uint64_t{4} << 48, 3},
-                                                     {Bucket | uint64_t{5} << 48, 9}};
+    // Keys of one bucket (the same low bits) and other bits that the entry keeps (16 to 31), each with the
+    // work its proof took.
+    const std::pair<uint64_t, uint16_t> Entries[] = {{Bucket | uint64_t{1} << 16, 5},
+                                                     {Bucket | uint64_t{2} << 16, 1},
+                                                     {Bucket | uint64_t{3} << 16, 7},
+                                                     {Bucket | uint64_t{4} << 16, 3},
+                                                     {Bucket | uint64_t{5} << 16, 9}};
     for (const auto& [Key, Work] : Entries)
         Table.Add(Key, 77, Work, 10);
     EXPECT_EQ(Table.MostChips(), 10);
     for (const auto& [Key, Work] : Entries)
         EXPECT_EQ(Table.Contains(Key, 77), Work != 1) << "work " << Work;
-    // Another check, or a key that differs only in its top bits or its bucket, is another position.
+    // Another check, or a key that differs only in the bits the entry keeps or in its bucket, is another
+    // position.
     EXPECT_FALSE(Table.Contains(Entries[0].first, 78));
-    EXPECT_FALSE(Table.Contains(Entries[4].first ^ uint64_t{1} << 63, 77));
+    EXPECT_FALSE(Table.Contains(Entries[4].first ^ uint64_t{1} << 31, 77));
     EXPECT_FALSE(Table.Contains(Entries[0].first ^ 1, 77));
     Table.Clear();
     EXPECT_FALSE(Table.Contains(Entries[0].first, 77));
@@ -618,6 +688,51 @@ TEST(LostTable, KnowsPositionsByKeyAndCheckUntilCleared)
         Table.Clear();
         ASSERT_FALSE(Table.Contains(Entries[0].first, 77)) << "after " << I + 1 << " clears";
     }
+}
+
+// Grown from 2^16 buckets, the table finds each entry's bucket: every position is still known, and no
+// other. Shrunk, each bucket keeps the entries that cost most: positions of one small bucket, spread over
+// the large table's buckets, meet again in four ways.
+TEST(LostTable, GrowsKeepingEveryPositionAndShrinksKeepingTheCostliest)
+{
+    solver::TLostTable Table;
+    Table.Allocate(std::size_t{4} << 16);
+    TRandom Rng(2027);
+    std::vector<uint64_t> Keys;
+    for (int I = 0; I < 5000; ++I) {
+        const uint64_t Key = static_cast<uint64_t>(Rng.Random(1 << 30)) << 34 ^
+                             static_cast<uint64_t>(Rng.Random(1 << 30)) << 4 ^
+                             static_cast<uint64_t>(Rng.Random(16));
+        Keys.push_back(Key);
+        Table.Add(Key, static_cast<uint32_t>(Key >> 40), 3, 12);
+    }
+    // A few fell out of full buckets already; the others must stay.
+    std::erase_if(Keys,
+                  [&Table](uint64_t Key) { return !Table.Contains(Key, static_cast<uint32_t>(Key >> 40)); });
+    ASSERT_GT(Keys.size(), 4900u);
+    Table.Resize(std::size_t{4} << 20);
+    EXPECT_EQ(Table.Entries(), std::size_t{4} << 20);
+    EXPECT_EQ(Table.MostChips(), 12);
+    for (const uint64_t Key : Keys) {
+        ASSERT_TRUE(Table.Contains(Key, static_cast<uint32_t>(Key >> 40))) << Key;
+        ASSERT_FALSE(Table.Contains(Key ^ uint64_t{1} << 20, static_cast<uint32_t>(Key >> 40))) << Key;
+    }
+
+    solver::TLostTable Small;
+    Small.Allocate(std::size_t{4} << 16);
+    const uint64_t Bucket = 0x2a;
+    // One small bucket's positions in five buckets of the large table (the bits between), other positions
+    // by the bits the entries keep, with the work of each; the cheapest comes last.
+    const std::pair<uint64_t, uint16_t> Spread[] = {{Bucket | uint64_t{1} << 12 | uint64_t{1} << 20, 5},
+                                                    {Bucket | uint64_t{2} << 12 | uint64_t{2} << 20, 7},
+                                                    {Bucket | uint64_t{3} << 12 | uint64_t{3} << 20, 3},
+                                                    {Bucket | uint64_t{4} << 12 | uint64_t{4} << 20, 9},
+                                                    {Bucket | uint64_t{5} << 12 | uint64_t{5} << 20, 1}};
+    for (const auto& [Key, Work] : Spread)
+        Small.Add(Key, 77, Work, 10);
+    Small.Resize(4096);
+    for (const auto& [Key, Work] : Spread)
+        EXPECT_EQ(Small.Contains(Key, 77), Work != 1) << "work " << Work;
 }
 
 // ---- the way back ----

@@ -1,6 +1,7 @@
 // libFuzzer target for the settings reader and writer: arbitrary text gives values within their ranges,
 // and a rewrite keeps every line that is not one of our keys byte for byte and in order, keeps a leading
-// byte order mark, and reads back to the values written.
+// byte order mark, and reads back to the values written. A file's bytes in UTF-16 come back exactly from
+// the text they are read as, and a rewrite of that text reads back the same in its encoding.
 #include "settings.h"
 
 #include <algorithm>
@@ -133,5 +134,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, std::size_t Size)
     Other.Difficulty = static_cast<int16_t>(S.Difficulty == 32767 ? 1 : S.Difficulty + 1);
     Other.LastFolder = S.LastFolder == QLatin1String("/a") ? QStringLiteral("/b") : QStringLiteral("/a");
     CheckRewrite(Input, Other);
+
+    // The same bytes as a file: UTF-16 when they start with a byte order mark, every code unit kept.
+    TSettingsEncoding Encoding;
+    const std::string Text = SettingsTextOfBytes(Input, Encoding);
+    Require((Encoding == TSettingsEncoding::Bytes) == (Text == Input));
+    if (Encoding != TSettingsEncoding::Bytes) {
+        Require(SettingsBytesOfText(Text, Encoding) == Input.substr(0, Input.size() & ~std::size_t{1}));
+        const std::string Written = SettingsBytesOfText(WriteSettingsText(Other, Text), Encoding);
+        TSettingsEncoding Again;
+        Require(SameValues(ReadSettingsText(SettingsTextOfBytes(Written, Again)), Other) &&
+                Again == Encoding);
+    }
     return 0;
 }

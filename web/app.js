@@ -1,64 +1,79 @@
 // The page's game: the core compiled to WebAssembly plays; this module wires the pointer, the keys, the
 // menus and the touch bar to the page's flow, and starts the first puzzle.
-import { Codes, Core, Named, Text } from './core.js';
+import { Codes, Core, Enabled, Named } from './core.js';
+import { TBoardView } from './board.js';
 import * as Boxes from './dialogs.js';
 import { ChooseFile, SavePuzzle, WireOpen } from './files.js';
 import { AddPageHelp } from './help.js';
 import * as Link from './link.js';
 import { CloseMenus, InMenus, MenuForKey, OpenMenu, WireMenus } from './menus.js';
 import {
-  Answer, AskHint, CancelHint, FormClick, FormKeyDown, FormMouseUp, Hints, OnNewPuzzle, RedoMove, Restart,
-  TakeBackMove,
-} from './play.js';
-import {
   ChooseColor, GeneratePuzzle, InitializeColors, NewCommand, PuzzleOpened, ReadSettings, Refit, SizeCommands,
 } from './puzzles.js';
-import {
-  Announce, AnnounceChange, Board, Game, Grid, HideKeyCursor, LoadPointers, MeasureRoom, PlayState, SetPointer,
-  UpdateMenuItems, UpdateSizeItems, ShowNote,
-} from './view.js';
+import { Call, Command, Hints, OnNewPuzzle } from './session.js';
+import { Announce, Board, Game, Grid, LoadPointers, MeasureRoom, ShowNote, UpdateSizeItems } from './view.js';
 
 const $ = Id => document.getElementById(Id);
 
 // ------------------------------------------------------------------------------------------------
-// The pointer on the board.
+// The pointer on the board, a mouse's or a finger's: presses and releases in cells, and the chip a press
+// drags following the pointer.
 
-let LeftPressedInside = false;
+const Buttons = [Codes.Button.Left, Codes.Button.Middle, Codes.Button.Right];
+const Dragged = $('dragged');
+let Pressed = null; // {Id, Button, X, Y} while a button is held on the board
+let Over = null; // the cell the pointer is over, as last told
 
-Grid.addEventListener('mousedown', Event => {
-  HideKeyCursor();
-  if (Event.button === 0)
-    LeftPressedInside = true;
+const Packed = Cell => (Cell ? Cell.X * 256 + Cell.Y : 0);
+
+Grid.addEventListener('pointerdown', Event => {
+  if (Boxes.BoxOpen() || Pressed || Buttons[Event.button] === undefined)
+    return;
+  // No mouse events follow: the pointer's are the board's, for a finger as for a mouse.
+  Event.preventDefault();
   Grid.focus({ preventScroll: true });
-  if (Event.button !== 0)
-    Event.preventDefault();
+  const Cell = Board.CellAt(Event.clientX, Event.clientY);
+  Pressed = { Id: Event.pointerId, Button: Event.button, X: Event.clientX, Y: Event.clientY };
+  Call(() => Core._qim_press(Buttons[Event.button], Cell?.X ?? 0, Cell?.Y ?? 0));
 });
 
-Grid.addEventListener('mouseup', async Event => {
+Grid.addEventListener('pointermove', Event => {
+  const Cell = Board.CellAt(Event.clientX, Event.clientY);
+  if (Cell && Packed(Cell) !== Packed(Over))
+    Call(() => Core._qim_pointer_move(Cell.X, Cell.Y));
+  Over = Cell;
+  if (!Pressed || Pressed.Id !== Event.pointerId || !Core._qim_dragged())
+    return;
+  // The chip follows once the pointer has left the spot pressed, so that a tap never shows it.
+  if (Dragged.hidden && Math.hypot(Event.clientX - Pressed.X, Event.clientY - Pressed.Y) < 4)
+    return;
+  const Size = Math.max(4, Core._qim_disc_across(Game.CellSize));
+  if (Dragged.hidden) {
+    Dragged.style.width = `${Size}px`;
+    Dragged.style.height = `${Size}px`;
+    Dragged.style.background = TBoardView.Css(Game.Colors[3]);
+  }
+  Dragged.style.transform = `translate(${Event.clientX - Size / 2}px, ${Event.clientY - Size / 2}px)`;
+  Dragged.hidden = false;
+});
+
+function Released(Event) {
+  if (!Pressed || Pressed.Id !== Event.pointerId)
+    return;
+  Pressed = null;
+  Dragged.hidden = true;
   if (Boxes.BoxOpen())
     return;
-  HideKeyCursor();
-  const Before = PlayState();
   const Cell = Board.CellAt(Event.clientX, Event.clientY);
-  if (Event.button === 0) {
-    if (LeftPressedInside)
-      FormClick();
-    LeftPressedInside = false;
-  }
-  const Done = FormMouseUp(Event.button, Cell);
-  AnnounceChange(Before);
-  await Done;
-});
+  Call(() => Core._qim_release(Buttons[Event.button] ?? Codes.Button.Left, Cell?.X ?? 0, Cell?.Y ?? 0, Cell ? 1 : 0));
+}
 
+Grid.addEventListener('pointerup', Released);
+Grid.addEventListener('pointercancel', () => {
+  Pressed = null;
+  Dragged.hidden = true;
+});
 Grid.addEventListener('contextmenu', Event => Event.preventDefault());
-
-Grid.addEventListener('mousemove', Event => {
-  if (!Core._qim_selected())
-    return;
-  const Cell = Board.CellAt(Event.clientX, Event.clientY);
-  if (Cell)
-    SetPointer(Core._qim_cell(Cell.X, Cell.Y) === Codes.Cell.MarkedHole ? 'Ok' : 'Ng');
-});
 
 // ------------------------------------------------------------------------------------------------
 // Keys: the menus' access keys and shortcuts, and the board's keys from the core's map.
@@ -95,40 +110,22 @@ document.addEventListener('keydown', Event => {
   if (Action === Codes.Key.None)
     return;
   Event.preventDefault();
-  FormKeyDown(Action, Text(Core._qim_board_key_name(Action)), Event.repeat);
+  Call(() => Core._qim_key(Action, Event.repeat ? 1 : 0));
 });
 
 // ------------------------------------------------------------------------------------------------
-// Commands: the menus' items, the shortcuts and the touch bar's buttons.
-
-function GameMenuOpened() {
-  CancelHint();
-  if (Core._qim_selected()) {
-    Core._qim_drop();
-    SetPointer(null);
-    Board.DrawChanged();
-  }
-  UpdateMenuItems();
-}
+// Commands: the menus' items, the shortcuts and the touch bar's buttons. The game's own go to the
+// session; the page does the rest.
 
 const Commands = {
   New1: () => NewCommand(),
-  Restart1: () => Restart(),
-  Slow1: () => Answer(12),
-  Midium1: () => Answer(6),
-  Quick1: () => Answer(1),
-  TakeBack1: () => {
-    const Before = PlayState();
-    TakeBackMove();
-    AnnounceChange(Before);
-  },
-  Redo1: async () => {
-    const Before = PlayState();
-    const Done = RedoMove();
-    AnnounceChange(Before);
-    await Done;
-  },
-  Hint1: () => AskHint(),
+  Restart1: () => Command('Restart1'),
+  Slow1: () => Command('Slow1'),
+  Midium1: () => Command('Midium1'),
+  Quick1: () => Command('Quick1'),
+  TakeBack1: () => Command('TakeBack1'),
+  Redo1: () => Command('Redo1'),
+  Hint1: () => Command('Hint1'),
   Open1: () => ChooseFile(),
   Save1: () => SavePuzzle(),
   CopyLink1: async () => {
@@ -150,9 +147,9 @@ const Commands = {
 // plays, and starts as the menu's opening leaves things.
 function RunGameItem(Id) {
   if (Id !== 'Index1') {
-    if ($('Game1').disabled)
+    if (!Enabled('Game1'))
       return;
-    GameMenuOpened();
+    Command('Game1');
   }
   CloseMenus();
   Commands[Id]();
@@ -161,11 +158,11 @@ function RunGameItem(Id) {
 WireMenus({
   Opening: (Button, TopLevel) => {
     if (Button.id === 'Game1')
-      GameMenuOpened();
+      Command('Game1');
+    else if (TopLevel)
+      Call(() => Core._qim_cancel_hint());
     if (Button.id === 'Size1')
       UpdateSizeItems();
-    if (TopLevel)
-      CancelHint();
   },
   Run: async Id => {
     Grid.focus({ preventScroll: true });
@@ -186,6 +183,10 @@ WireOpen(PuzzleOpened);
 // Start: settings, the first puzzle, then what can wait.
 
 OnNewPuzzle(GeneratePuzzle);
+// The address may set the hint's times, as the tests do: ?hintms=0 gets "not known" at once, and
+// ?ponderms=0 has nothing thought out beforehand.
+const Asked = new URLSearchParams(location.search);
+Core._qim_set_page_rules(Number(Asked.get('hintms') ?? 1000), Number(Asked.get('ponderms') ?? Core._qim_ponder_ms()));
 MeasureRoom();
 ReadSettings();
 Board.SetColors(Game.Colors);

@@ -3,11 +3,11 @@
 
 const Names = {
   Cell: ['Outside', 'Hole', 'Chip', 'MarkedChip', 'MarkedHole'],
-  Outcome: ['None', 'Moved', 'Solved'],
-  Plan: ['NothingToShow', 'RestartFirst', 'Play'],
   Hint: ['Jump', 'Solved', 'NoJumpLeft', 'CannotWin', 'NotKnown'],
   Size: ['Smaller', 'Bigger', 'Standard', 'Max'],
   Key: ['None', 'Shift', 'Control', 'Alt', 'Meta'],
+  Button: ['Left', 'Middle', 'Right'],
+  Box: ['Ok', 'Cancel', 'Yes', 'No', 'TakeBack'],
 };
 
 export function CodesOf(Core) {

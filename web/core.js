@@ -9,7 +9,7 @@ export const Named = Name => Text(Core.ccall('qim_text', 'number', ['string'], [
 // A cell or a jump's end, packed by the core as X * 256 + Y.
 export const Unpack = Packed => ({ X: Packed >> 8, Y: Packed & 255 });
 
-// The puzzle file's bytes the core encoded last, or null with the core's message left for qim_error_text.
+// The puzzle file's bytes of the puzzle in play, or null with the core's message left for qim_error_text.
 export function EncodedBytes() {
   const Size = Core._qim_encode();
   return Size < 0 ? null : Core.HEAPU8.slice(Core._qim_bytes(), Core._qim_bytes() + Size);
@@ -19,4 +19,17 @@ export function EncodedBytes() {
 export function Decode(Bytes, Name = '') {
   Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));
   return Text(Core.ccall('qim_decode', 'number', ['string'], [Name]));
+}
+
+// The session's commands by their items' names ("Quick1"), as the core numbers them, and whether each is
+// enabled now.
+const CommandIndex = {};
+export function CommandOf(Id) {
+  if (!(Id in CommandIndex))
+    CommandIndex[Id] = Core.ccall('qim_command_named', 'number', ['string'], [Id]);
+  return CommandIndex[Id];
+}
+
+export function Enabled(Id) {
+  return Core._qim_enabled(CommandOf(Id)) === 1;
 }

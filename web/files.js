@@ -11,8 +11,8 @@ export function ChooseFile() {
   Chooser.click();
 }
 
-// Opened(Name) follows a file the core read; a file it refused is told in the error box, and the puzzle
-// in play stays.
+// Opened(Name) follows a file the core read, to be put in play; a file it refused is told in the error
+// box, and the puzzle in play stays.
 export function WireOpen(Opened) {
   Chooser.addEventListener('change', async () => {
     const Chosen = Chooser.files[0];
@@ -35,6 +35,11 @@ export function SavePuzzle() {
     Boxes.ShowError(Text(Core._qim_error_text()));
     return;
   }
+  Download(Bytes);
+}
+
+// A puzzle file's bytes handed to the browser, under the name of the file opened last.
+export function Download(Bytes) {
   const Link = document.createElement('a');
   Link.href = URL.createObjectURL(new Blob([Bytes], { type: 'application/octet-stream' }));
   Link.download = /\.qim$/i.test(FileName) ? FileName : `${FileName}.QIM`;

@@ -8,8 +8,9 @@ const Section = `
 jumps made, then the jumps the solution takes. While the answer plays it says so, and a tap stops it;
 while a hint thinks it says <b>Thinking…</b>.</li>
 <li><b>Pick a chip</b>: tap a chip that can jump. The cells where it can land light up. <b>Move</b>: tap
-one of them.</li>
-<li><b>Put a picked chip down</b>: tap <b>Take back</b> or open the Game menu; a right click does it too.</li>
+one of them, or <b>drag</b> the chip there with your finger (or the mouse) and let go.</li>
+<li><b>Pick another chip</b>: tap it, if it can jump; there is no need to put the first one down. <b>Put
+a picked chip down</b>: tap it again (a right click does it too).</li>
 <li><b>The buttons under the board</b>: <b>Take back</b> the last jump (a picked chip is put down first),
 <b>Redo</b> a jump taken back, <b>Hint</b> for the next jump of a way to win, <b>Restart</b> the puzzle and
 <b>New</b> for another puzzle. Each is enabled exactly when its item of the Game menu is.</li>

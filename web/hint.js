@@ -1,9 +1,8 @@
-// The page's workers: the hint's solver, which thinks for at most its budget away from the page's thread
-// (anything done meanwhile drops the question), and the puzzle maker. After an answer that is not the
-// last word, the hint's worker goes on with the same position for a few seconds, and the hint asked again
-// there takes what it found (or waits for it); a move, a take-back or another board ends it.
-import { Core } from './core.js';
-
+// The page's workers: the hint's solver, which thinks away from the page's thread about what the session
+// asks (the hint's question, and quietly after a jump off the stored solution or an answer that was not
+// the last word), and the puzzle maker. A search that is of no more use cannot be stopped but by ending
+// its worker; a worker that has finished is kept, its solver warm, for the next question, and a question
+// about the position a quiet search has, or is, thinking about takes what it finds.
 // The worker gets the page's compiled core rather than fetching and compiling its own.
 function MakeWorker() {
   const Made = new Worker(new URL('worker.js', import.meta.url), { type: 'module' });
@@ -14,102 +13,104 @@ function MakeWorker() {
 const Same = (A, B) => A.length === B.length && A.every((Byte, I) => Byte === B[I]);
 
 export class THintWorkers {
-  // Answered(Answer, ThinksOn) gets each answer; Busy(Thinking) says when a question starts and ends.
-  constructor(BudgetMs, Answered, Busy) {
-    this.BudgetMs = BudgetMs;
-    this.ThinkOnMs = Core._qim_think_on_ms();
+  // Answered(Id, Answer) gets the answer to the question Id: {Kind, Move, MovesBack, Nearest}.
+  constructor(Answered) {
     this.Answered = Answered;
-    this.Busy = Busy;
-    this.Asked = null; // {Worker} while the hint thinks
-    // {Worker, Bytes, Answer} while, or once, a worker has gone on with a position whose answer was not
-    // the last word (Answer: what it found, null while it thinks)
-    this.Thinker = null;
-    this.Spare = null;
+    this.Asked = null; // {Worker, Id} while the question is open
+    this.Quiet = null; // {Worker, Bytes, Busy, Answer}: the quiet search, and what it found once done
+    this.Idle = null; // a worker that has answered and waits, its solver warm
+    this.Spare = null; // a worker made beforehand, its core loaded
   }
 
-  Thinking() {
-    return this.Asked !== null;
+  // The worker for the next search: one that waits, else the spare, else a new one.
+  Take() {
+    const Taken = this.Idle || this.Spare || MakeWorker();
+    if (Taken === this.Idle)
+      this.Idle = null;
+    else if (Taken === this.Spare)
+      this.Spare = null;
+    this.MakeSpare();
+    return Taken;
   }
 
-  // A question about the position of these puzzle file bytes.
-  Ask(Bytes) {
-    if (this.Asked)
-      return;
-    const Thinker = this.Thinker;
-    this.Thinker = null;
-    if (Thinker && Same(Thinker.Bytes, Bytes)) {
-      // What it found, or finds, answers this question, after the key or click that asked as any answer does.
-      this.Listen(Thinker.Worker, Bytes, false);
-      const Found = Thinker.Answer;
-      if (Found)
-        setTimeout(() => Thinker.Worker.onmessage({ data: Found }), 0);
+  // A worker done with: kept when it waits, ended when it still thinks.
+  Retire(Worker_, Busy) {
+    if (Busy) {
+      Worker_.terminate();
+    } else if (this.Idle && this.Idle !== Worker_) {
+      Worker_.terminate();
+    } else {
+      Worker_.onmessage = null;
+      this.Idle = Worker_;
+    }
+  }
+
+  // Mode 'Answer' with the question's Id, 'Ponder' or 'ThinkOn', about the position of these puzzle file
+  // bytes, for BudgetMs.
+  Think(Mode, Id, Bytes, BudgetMs) {
+    const Quiet = this.Quiet;
+    if (Mode !== 'Answer') {
+      if (Quiet && Same(Quiet.Bytes, Bytes))
+        return;
+      this.EndQuiet();
+      const Record = { Worker: this.Take(), Bytes, Busy: true, Answer: null };
+      this.Quiet = Record;
+      Record.Worker.onmessage = Event => {
+        Record.Busy = false;
+        Record.Answer = Event.data;
+      };
+      Record.Worker.postMessage({ Bytes, BudgetMs });
       return;
     }
-    if (Thinker)
-      Thinker.Worker.terminate();
-    // A worker made beforehand has its core loaded already, so that the whole budget goes to thinking.
-    const Worker_ = this.Spare || MakeWorker();
-    this.Spare = null;
-    this.Listen(Worker_, Bytes, true);
-    Worker_.postMessage({ Bytes, BudgetMs: this.BudgetMs });
+    this.EndAsked();
+    if (Quiet && Same(Quiet.Bytes, Bytes)) {
+      // What the quiet search found, or finds, answers the question, after the input that asked.
+      this.Quiet = null;
+      this.Listen(Quiet.Worker, Id);
+      if (!Quiet.Busy)
+        setTimeout(() => Quiet.Worker.onmessage?.({ data: Quiet.Answer }), 0);
+      return;
+    }
+    this.EndQuiet();
+    const Worker_ = this.Take();
+    this.Listen(Worker_, Id);
+    Worker_.postMessage({ Bytes, BudgetMs });
   }
 
-  // Worker_'s next answer is the hint's. A first answer that is not the last word leaves the worker
-  // thinking on.
-  Listen(Worker_, Bytes, First) {
-    const Asked = { Worker: Worker_ };
+  Listen(Worker_, Id) {
+    const Asked = { Worker: Worker_, Id };
     this.Asked = Asked;
-    this.Busy(true);
     Worker_.onmessage = Event => {
       if (this.Asked !== Asked)
         return;
-      const ThinksOn = First && !Event.data.LastWord;
-      if (ThinksOn) {
-        this.Asked = null;
-        this.Busy(false);
-        this.ThinkOn(Worker_, Bytes);
-      } else {
-        this.Finish();
-      }
-      this.Answered(Event.data, ThinksOn);
+      this.Asked = null;
+      this.Retire(Worker_, false);
+      this.Answered(Id, Event.data);
     };
     Worker_.onerror = () => {
       if (this.Asked === Asked)
-        this.Finish();
+        this.EndAsked();
     };
   }
 
-  ThinkOn(Worker_, Bytes) {
-    const Thinker = { Worker: Worker_, Bytes, Answer: null };
-    this.Thinker = Thinker;
-    Worker_.onmessage = Event => {
-      Thinker.Answer = Event.data;
-    };
-    Worker_.onerror = () => {
-      if (this.Thinker === Thinker)
-        this.EndThinking();
-    };
-    Worker_.postMessage({ Bytes, BudgetMs: this.ThinkOnMs });
-    this.MakeSpare();
-  }
-
-  // The position thought on is no more.
-  EndThinking() {
-    if (!this.Thinker)
-      return;
-    this.Thinker.Worker.terminate();
-    this.Thinker = null;
-  }
-
-  // A worker that was asked is ended, whether it answered or not, and the next one made while the player
-  // thinks: a search that is dropped cannot be stopped any other way.
-  Finish() {
+  EndAsked() {
     if (!this.Asked)
       return;
     this.Asked.Worker.terminate();
     this.Asked = null;
-    this.Busy(false);
-    this.MakeSpare();
+  }
+
+  EndQuiet() {
+    if (!this.Quiet)
+      return;
+    this.Retire(this.Quiet.Worker, this.Quiet.Busy);
+    this.Quiet = null;
+  }
+
+  // The thinking is of no more use: the open question's answer never arrives.
+  Stop() {
+    this.EndAsked();
+    this.EndQuiet();
   }
 
   MakeSpare() {
@@ -136,3 +137,4 @@ export function MakePuzzle(Asked) {
     Maker.postMessage({ Make: Asked });
   });
 }
+

@@ -61,7 +61,7 @@ export function WireMenus(Given) {
     });
   }
   Bar.addEventListener('keydown', WalkMenus);
-  document.addEventListener('mousedown', Event => {
+  document.addEventListener('pointerdown', Event => {
     if (!InMenus(Event.target))
       CloseMenus();
   });

@@ -4,12 +4,9 @@ import { Codes, Core, Decode, Named, Text } from './core.js';
 import * as Boxes from './dialogs.js';
 import { MakePuzzle } from './hint.js';
 import * as Link from './link.js';
-import { Hints, NextTask } from './play.js';
+import { Call, NextTask } from './session.js';
 import { LoadSettings, SaveSettings } from './settings.js';
-import {
-  Announce, Board, FitCellSize, Game, RedrawBoard, Room, SetGameMenu, SetPointer, ShowNote,
-  UpdateCaption, Viewport,
-} from './view.js';
+import { Announce, Board, FitCellSize, Game, RedrawBoard, Room, ShowNote, UpdateCaption, Viewport } from './view.js';
 
 const LargestArea = { Width: 63, Height: 48 };
 const LargestDifficulty = 32767;
@@ -44,15 +41,6 @@ function VisitDifficulty(Area) {
   return Math.min(Game.Difficulty, Core._qim_difficulty_cap(Area.Width, Area.Height));
 }
 
-function BoardReplaced(What) {
-  Hints.EndThinking();
-  ++Game.PuzzleSerial;
-  Game.KeyCursor = null;
-  Board.ShowCursor(null);
-  SetPointer(null);
-  Announce(Named(What));
-}
-
 // A new puzzle, from where the page's random numbers stand, which is its seed. One above the default
 // difficulty is made by the puzzle maker's worker, so that it is the very puzzle the page would have
 // made; play waits meanwhile, and the page's thread only reads the puzzle's bytes, in a task before the
@@ -71,8 +59,8 @@ export async function GeneratePuzzle() {
   const Difficulty = Math.min(Asked.Difficulty ?? Game.Difficulty, Core._qim_difficulty_cap(Area.Width, Area.Height));
   const Seed = Position();
   if (Difficulty > Core._qim_default_difficulty()) {
-    Game.Drawing = true;
-    SetGameMenu(false);
+    // Play waits meanwhile, and the Game menu too, as while the answer plays.
+    Call(() => Core._qim_set_making(1));
     const Making = MakePuzzle({ ...Area, Difficulty, Low: Core._qim_random_low(), High: Core._qim_random_high() });
     // While the maker works, the picture grows if it has to, a band a task, to what any board of the area
     // needs: the whole area at the cell size chosen, or the room where that is less, as the cell size
@@ -82,35 +70,26 @@ export async function GeneratePuzzle() {
       await NextTask();
     while (Board.Fit(Math.min(Area.Width * Size, Room.Width), Math.min(Area.Height * Size, Room.Height)));
     const Made = await Making;
-    if (Made.Bytes && !Decode(Made.Bytes))
-      Core._qim_seed(Made.Low, Made.High);
-    else
-      Core._qim_generate(Area.Width, Area.Height, Difficulty);
-    FitCellSize();
-    do
+    // The page's thread only reads the puzzle's bytes, in a task before the drawing's.
+    if (Made.Bytes && !Decode(Made.Bytes)) {
       await NextTask();
-    while (Board.Fit(Core._qim_width() * Game.CellSize, Core._qim_height() * Game.CellSize));
-    Game.Drawing = false;
-    SetGameMenu(true);
+      Core._qim_seed(Made.Low, Made.High);
+      Call(() => Core._qim_replace(0));
+    } else {
+      Call(() => Core._qim_generate(Area.Width, Area.Height, Difficulty));
+    }
+    Call(() => Core._qim_set_making(0));
   } else {
-    Core._qim_generate(Area.Width, Area.Height, Difficulty);
+    Call(() => Core._qim_generate(Area.Width, Area.Height, Difficulty));
   }
-  FitCellSize();
-  RedrawBoard(true);
-  UpdateCaption();
-  BoardReplaced('NewPuzzle');
   Link.Show({ Seed, Difficulty, Area });
   StoreSettings();
 }
 
-// A puzzle file the core has read.
+// A puzzle file the core has read, put in play.
 export function PuzzleOpened() {
-  Hints.Finish();
   ShowNote('');
-  FitCellSize();
-  RedrawBoard(true);
-  UpdateCaption();
-  BoardReplaced('PuzzleOpened');
+  Call(() => Core._qim_replace(1));
   Link.Show(null);
 }
 

@@ -1,6 +1,8 @@
-// The core's calls as the web page makes them: one puzzle in play, plain C functions over numbers and
-// strings, and the cells each call changed, which the page then draws.
-#include "game.h"
+// The core's calls as the web page makes them: the game's session with a view that records what the
+// session says, which the page reads after each call (the cells changed, and its other news as a list of
+// events in JSON), and the puzzle maker's and the hint's calls, which the page's workers make on a puzzle
+// of their own.
+#include "commands.h"
 #include "generator.h"
 #include "hint.h"
 #include "keys.h"
@@ -9,6 +11,7 @@
 #include "puzzlecodec.h"
 #include "random.h"
 #include "screen.h"
+#include "session.h"
 #include "solver.h"
 #include "texts.h"
 
@@ -17,24 +20,189 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace qim;
 
 namespace {
 
-// Records each changed cell as X * 256 + Y, in the order the core reports them.
-class TRecorder final : public TGeneratorView {
+void AppendJson(std::string& Out, std::string_view Text)
+{
+    Out += '"';
+    for (const char C : Text) {
+        switch (C) {
+        case '"':
+            Out += "\\\"";
+            break;
+        case '\\':
+            Out += "\\\\";
+            break;
+        case '\n':
+            Out += "\\n";
+            break;
+        default:
+            if (static_cast<unsigned char>(C) < 0x20) {
+                static constexpr char Hex[] = "0123456789abcdef";
+                Out += "\\u00";
+                Out += Hex[(C >> 4) & 15];
+                Out += Hex[C & 15];
+            } else {
+                Out += C;
+            }
+        }
+    }
+    Out += '"';
+}
+
+// One event as a JSON object: {"E":Name, and each further pair}.
+class TEvent {
+public:
+    explicit TEvent(std::string_view Name)
+    {
+        Text = "{\"E\":";
+        AppendJson(Text, Name);
+    }
+    TEvent& Add(std::string_view Key, std::string_view Value)
+    {
+        Text += ',';
+        AppendJson(Text, Key);
+        Text += ':';
+        AppendJson(Text, Value);
+        return *this;
+    }
+    TEvent& Add(std::string_view Key, long long Value)
+    {
+        Text += ',';
+        AppendJson(Text, Key);
+        Text += ':';
+        Text += std::to_string(Value);
+        return *this;
+    }
+    std::string Done() const { return Text + '}'; }
+
+private:
+    std::string Text;
+};
+
+const char* PointerName(TPointer Pointer)
+{
+    switch (Pointer) {
+    case TPointer::Ok:
+        return "Ok";
+    case TPointer::Ng:
+        return "Ng";
+    case TPointer::Default:
+        break;
+    }
+    return "Default";
+}
+
+const char* BoxKindName(TBox::TKind Kind)
+{
+    switch (Kind) {
+    case TBox::TKind::Solved:
+        return "Solved";
+    case TBox::TKind::RestartFirst:
+        return "RestartFirst";
+    case TBox::TKind::TakeBack:
+        return "TakeBack";
+    case TBox::TKind::Information:
+        break;
+    }
+    return "Information";
+}
+
+const char* ThinkModeName(TThinkRequest::TMode Mode)
+{
+    switch (Mode) {
+    case TThinkRequest::TMode::Ponder:
+        return "Ponder";
+    case TThinkRequest::TMode::ThinkOn:
+        return "ThinkOn";
+    case TThinkRequest::TMode::Answer:
+        break;
+    }
+    return "Answer";
+}
+
+// The session's view on the page: each changed cell as X * 256 + Y, in the order the core reports them,
+// and the rest as events for the page's script, in the order they came.
+class TPageView final : public TSessionView {
 public:
     std::vector<int32_t> Cells;
+    std::vector<std::string> Events;
+    // The positions to think about, as puzzle file bytes, by the Think events' Bytes index.
+    std::vector<std::string> Positions;
+    // The puzzle as Save would write it, after a save asked for by the session.
+    std::string Saved;
+
     void CellChanged(int X, int Y) override { Cells.push_back(X * 256 + Y); }
+    void ShapeReady() override { Add(TEvent("Shape")); }
+    void CaptionChanged() override { Add(TEvent("Caption")); }
+    void CommandsChanged() override { Add(TEvent("Commands")); }
+    void Announce(const std::string& Text) override { Add(TEvent("Announce").Add("Text", Text)); }
+    void ShowBox(const TBox& Box) override
+    {
+        Add(TEvent("Box")
+                .Add("Kind", BoxKindName(Box.Kind))
+                .Add("Id", Box.Id)
+                .Add("Text", Box.Text)
+                .Add("TakeBack", Box.TakeBackCaption));
+    }
+    void Think(const TThinkRequest& Request) override
+    {
+        std::string Bytes;
+        if (!Request.Position || EncodePuzzleBytes(*Request.Position, Bytes))
+            return; // a position the file cannot hold is not thought about
+        Positions.push_back(std::move(Bytes));
+        Add(TEvent("Think")
+                .Add("Mode", ThinkModeName(Request.Mode))
+                .Add("Id", Request.Id)
+                .Add("Budget", Request.Budget.count())
+                .Add("Bytes", static_cast<long long>(Positions.size()) - 1));
+    }
+    void StopThinking() override { Add(TEvent("Stop")); }
+    void ShowBusy(bool Busy) override { Add(TEvent("Busy").Add("On", Busy ? 1 : 0)); }
+    void SetPointer(TPointer Pointer) override { Add(TEvent("Pointer").Add("Kind", PointerName(Pointer))); }
+    void KeyCursorMoved(std::optional<TCell> /*Was*/, std::optional<TCell> Now) override
+    {
+        TEvent E("Cursor");
+        if (Now)
+            E.Add("X", Now->X).Add("Y", Now->Y);
+        Add(E);
+    }
+    void BoardReplaced() override { Add(TEvent("Replaced")); }
+    void PlaybackWaits(int Ticks) override { Add(TEvent("Waits").Add("Ticks", Ticks)); }
+    void PlaybackChanged() override { Add(TEvent("Playback")); }
+    bool SavePuzzle() override;
+    void NewPuzzleWanted() override { Add(TEvent("NewWanted")); }
+
+    void Clear()
+    {
+        Events.clear();
+        Positions.clear();
+    }
+
+private:
+    void Add(const TEvent& E) { Events.push_back(E.Done()); }
+};
+
+// The maker's view: its cells are drawn by no one.
+class TQuietView final : public TGeneratorView {
+public:
+    void CellChanged(int /*X*/, int /*Y*/) override {}
 };
 
 struct TState {
-    TPuzzle Puzzle;
+    TPageView View;
+    TSession Session{View};
     TRandom Rng;
-    TRecorder Changed;
+    // A puzzle read, or made by the maker's worker, and the hint's position in a worker.
+    TPuzzle Made;
+    TQuietView Quiet;
     std::string Text;  // the last text handed out
     std::string Bytes; // the last file encoded, or the bytes to decode
     std::unique_ptr<TSolver> Solver;
@@ -47,20 +215,30 @@ TState& State()
     return S;
 }
 
-TPuzzle& P()
+TSession& Session()
 {
-    return State().Puzzle;
+    return State().Session;
 }
 
-TRecorder& View()
+TPuzzle& P()
 {
-    return State().Changed;
+    return State().Session.Puzzle;
 }
 
 const char* Hand(std::string Text)
 {
     State().Text = std::move(Text);
     return State().Text.c_str();
+}
+
+bool TPageView::SavePuzzle()
+{
+    if (const auto Fault = EncodePuzzleBytes(P(), Saved)) {
+        Add(TEvent("SaveFailed").Add("Text", PuzzleFileMessage("save", "", *Fault)));
+        return false;
+    }
+    Add(TEvent("Save"));
+    return true;
 }
 
 TScreenSize ScreenOf(int Width, int Height)
@@ -75,9 +253,18 @@ TScreenSize ScreenAround(int RoomWidth, int RoomHeight)
     return {RoomWidth + ScreenFreeWidth, RoomHeight + ScreenFreeHeight};
 }
 
-int Packed(TCell C)
+TButton ButtonOf(int Button)
 {
-    return C.X * 256 + C.Y;
+    return Button == static_cast<int>(TButton::Middle)  ? TButton::Middle
+           : Button == static_cast<int>(TButton::Right) ? TButton::Right
+                                                        : TButton::Left;
+}
+
+std::optional<TCommand> CommandOf(int Index)
+{
+    if (Index < 0 || Index >= static_cast<int>(std::size(CommandSpecs)))
+        return std::nullopt;
+    return static_cast<TCommand>(Index);
 }
 
 } // namespace
@@ -101,12 +288,6 @@ EMSCRIPTEN_KEEPALIVE int qim_code(const char* Name)
         {"CellChip", CellChip},
         {"CellMarkedChip", CellMarkedChip},
         {"CellMarkedHole", CellMarkedHole},
-        {"OutcomeNone", static_cast<int>(TMoveOutcome::None)},
-        {"OutcomeMoved", static_cast<int>(TMoveOutcome::Moved)},
-        {"OutcomeSolved", static_cast<int>(TMoveOutcome::Solved)},
-        {"PlanNothingToShow", static_cast<int>(TAnswerPlan::NothingToShow)},
-        {"PlanRestartFirst", static_cast<int>(TAnswerPlan::RestartFirst)},
-        {"PlanPlay", static_cast<int>(TAnswerPlan::Play)},
         {"HintJump", static_cast<int>(THint::TKind::Jump)},
         {"HintSolved", static_cast<int>(THint::TKind::Solved)},
         {"HintNoJumpLeft", static_cast<int>(THint::TKind::NoJumpLeft)},
@@ -121,8 +302,16 @@ EMSCRIPTEN_KEEPALIVE int qim_code(const char* Name)
         {"KeyControl", KeyControl},
         {"KeyAlt", KeyAlt},
         {"KeyMeta", KeyMeta},
+        {"ButtonLeft", static_cast<int>(TButton::Left)},
+        {"ButtonMiddle", static_cast<int>(TButton::Middle)},
+        {"ButtonRight", static_cast<int>(TButton::Right)},
+        {"BoxOk", static_cast<int>(TBoxAnswer::Ok)},
+        {"BoxCancel", static_cast<int>(TBoxAnswer::Cancel)},
+        {"BoxYes", static_cast<int>(TBoxAnswer::Yes)},
+        {"BoxNo", static_cast<int>(TBoxAnswer::No)},
+        {"BoxTakeBack", static_cast<int>(TBoxAnswer::TakeBack)},
     };
-    const std::string N = Name;
+    const std::string_view N = Name;
     for (const auto& C : Codes)
         if (N == C.Name)
             return C.Value;
@@ -132,18 +321,47 @@ EMSCRIPTEN_KEEPALIVE int qim_code(const char* Name)
 // The cells changed since the last call to qim_changed_clear, as X * 256 + Y.
 EMSCRIPTEN_KEEPALIVE int qim_changed_count()
 {
-    return static_cast<int>(View().Cells.size());
+    return static_cast<int>(State().View.Cells.size());
 }
 EMSCRIPTEN_KEEPALIVE const int32_t* qim_changed_cells()
 {
-    return View().Cells.data();
+    return State().View.Cells.data();
 }
 EMSCRIPTEN_KEEPALIVE void qim_changed_clear()
 {
-    View().Cells.clear();
+    State().View.Cells.clear();
 }
 
-// The state.
+// The session's other news since the last call, as a JSON array of events, which this call empties; the
+// positions of its Think events stay until qim_think_bytes_clear.
+EMSCRIPTEN_KEEPALIVE const char* qim_events()
+{
+    TPageView& V = State().View;
+    std::string Out = "[";
+    for (std::size_t I = 0; I < V.Events.size(); ++I) {
+        if (I > 0)
+            Out += ',';
+        Out += V.Events[I];
+    }
+    Out += ']';
+    V.Events.clear();
+    return Hand(std::move(Out));
+}
+// A Think event's position, as puzzle file bytes copied to qim_bytes; their count, or -1.
+EMSCRIPTEN_KEEPALIVE int qim_think_bytes(int Index)
+{
+    TPageView& V = State().View;
+    if (Index < 0 || Index >= static_cast<int>(V.Positions.size()))
+        return -1;
+    State().Bytes = V.Positions[static_cast<std::size_t>(Index)];
+    return static_cast<int>(State().Bytes.size());
+}
+EMSCRIPTEN_KEEPALIVE void qim_think_bytes_clear()
+{
+    State().View.Positions.clear();
+}
+
+// The board as the page draws it.
 EMSCRIPTEN_KEEPALIVE int qim_width()
 {
     return P().BoardWidth;
@@ -156,37 +374,109 @@ EMSCRIPTEN_KEEPALIVE int qim_cell(int X, int Y)
 {
     return InsideGrid(X, Y) ? P().Board[X][Y] : CellOutside;
 }
-EMSCRIPTEN_KEEPALIVE int qim_move_count()
-{
-    return P().MoveCount;
-}
 EMSCRIPTEN_KEEPALIVE int qim_solution_length()
 {
     return P().SolutionLength;
 }
-EMSCRIPTEN_KEEPALIVE int qim_selected()
+// The chip dragged, as X * 256 + Y, or 0.
+EMSCRIPTEN_KEEPALIVE int qim_dragged()
 {
-    return P().Selected ? 1 : 0;
+    const std::optional<TCell> D = Session().Dragged();
+    return D ? D->X * 256 + D->Y : 0;
 }
-EMSCRIPTEN_KEEPALIVE int qim_sel_x()
+
+// The session's input.
+EMSCRIPTEN_KEEPALIVE void qim_press(int Button, int X, int Y)
 {
-    return P().SelX;
+    Session().Press(ButtonOf(Button), X, Y);
 }
-EMSCRIPTEN_KEEPALIVE int qim_sel_y()
+EMSCRIPTEN_KEEPALIVE void qim_release(int Button, int X, int Y, int Inside)
 {
-    return P().SelY;
+    Session().Release(ButtonOf(Button), X, Y, Inside != 0);
 }
-EMSCRIPTEN_KEEPALIVE int qim_redoable()
+EMSCRIPTEN_KEEPALIVE void qim_pointer_move(int X, int Y)
 {
-    return RedoableMoves(P());
+    Session().PointerMove(X, Y);
 }
-// The solution's move I (from 1) as From * 65536 + To, each X * 256 + Y.
-EMSCRIPTEN_KEEPALIVE int qim_solution_move(int I)
+// 0 for a key that is not the board's.
+EMSCRIPTEN_KEEPALIVE int qim_key(int Action, int AutoRepeat)
 {
-    if (I < 1 || I > P().SolutionLength)
-        return 0;
-    const TMove M = P().Solution[I];
-    return (static_cast<uint16_t>(M.From) << 16) | static_cast<uint16_t>(M.To);
+    return Session().Key(static_cast<TBoardKey>(Action), AutoRepeat != 0) ? 1 : 0;
+}
+// A command by its item's name ("Quick1"), or -1; then the command itself and whether it is enabled.
+EMSCRIPTEN_KEEPALIVE int qim_command_named(const char* Name)
+{
+    TCommand Which;
+    return CommandNamed(Name, Which) ? static_cast<int>(Which) : -1;
+}
+EMSCRIPTEN_KEEPALIVE void qim_command(int Index)
+{
+    if (const auto Which = CommandOf(Index))
+        Session().Command(*Which);
+}
+EMSCRIPTEN_KEEPALIVE int qim_enabled(int Index)
+{
+    const auto Which = CommandOf(Index);
+    return Which && Session().Enabled(*Which) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void qim_tick()
+{
+    Session().Tick();
+}
+EMSCRIPTEN_KEEPALIVE void qim_end_wait()
+{
+    Session().EndWait();
+}
+EMSCRIPTEN_KEEPALIVE int qim_playing()
+{
+    return Session().PlaybackRunning() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int qim_stop_requested()
+{
+    return Session().StopRequested() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE unsigned qim_wait_id()
+{
+    return Session().PlaybackWaitId();
+}
+EMSCRIPTEN_KEEPALIVE void qim_box_answered(unsigned Id, int Answer)
+{
+    Session().BoxAnswered(Id, static_cast<TBoxAnswer>(Answer));
+}
+// A worker's hint for the question Id: its kind, its jump (From * 65536 + To) and its way back.
+EMSCRIPTEN_KEEPALIVE void qim_hint_answered(unsigned Id, int Kind, int Move, int MovesBack, int Nearest)
+{
+    THint Hint;
+    Hint.Kind = static_cast<THint::TKind>(Kind);
+    Hint.Next = {static_cast<PackedPos>(static_cast<unsigned>(Move) >> 16),
+                 static_cast<PackedPos>(Move & 0xFFFF)};
+    Hint.WayBack.MovesBack = MovesBack;
+    Hint.WayBack.Nearest = Nearest != 0;
+    Session().HintAnswered(Id, Hint);
+}
+EMSCRIPTEN_KEEPALIVE void qim_cancel_hint()
+{
+    Session().CancelHint();
+}
+// The page's rules for a finger, and the times of the hint's answer and of the quiet thinking after a
+// jump off the stored solution (the tests ask for none).
+EMSCRIPTEN_KEEPALIVE void qim_set_page_rules(int HintBudgetMs, int PonderBudgetMs)
+{
+    Session().ForgivingPicks = true;
+    Session().HintBudget = std::chrono::milliseconds(HintBudgetMs);
+    Session().PonderBudget = std::chrono::milliseconds(PonderBudgetMs);
+}
+EMSCRIPTEN_KEEPALIVE int qim_ponder_ms()
+{
+    return static_cast<int>(Session().PonderBudget.count());
+}
+EMSCRIPTEN_KEEPALIVE int qim_game_enabled()
+{
+    return Session().GameEnabled() ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void qim_set_making(int Making)
+{
+    Session().SetMaking(Making != 0);
 }
 
 // The look of the board and the settings' defaults.
@@ -237,9 +527,15 @@ EMSCRIPTEN_KEEPALIVE uint32_t qim_random_high()
 {
     return static_cast<uint32_t>(State().Rng.Position() >> 32);
 }
+// A new puzzle in play, made by the session.
 EMSCRIPTEN_KEEPALIVE void qim_generate(int AreaWidth, int AreaHeight, int Difficulty)
 {
-    GeneratePuzzle(P(), State().Rng, View(), {AreaWidth, AreaHeight}, Difficulty);
+    Session().Generate(State().Rng, {AreaWidth, AreaHeight}, Difficulty);
+}
+// The maker's: a new puzzle of its own, whose bytes qim_encode_made then gives.
+EMSCRIPTEN_KEEPALIVE void qim_make(int AreaWidth, int AreaHeight, int Difficulty)
+{
+    GeneratePuzzle(State().Made, State().Rng, State().Quiet, {AreaWidth, AreaHeight}, Difficulty);
 }
 EMSCRIPTEN_KEEPALIVE int qim_generator_area(int ScreenWidth, int ScreenHeight)
 {
@@ -278,100 +574,16 @@ EMSCRIPTEN_KEEPALIVE int qim_smallest_cell_size()
     return SmallestCellSize;
 }
 
-// Play.
-EMSCRIPTEN_KEEPALIVE int qim_pick(int X, int Y)
-{
-    return !P().Selected && PickChip(P(), View(), X, Y) ? 1 : 0;
-}
-// Picks the chip of the jump From -> To (each X * 256 + Y) with that one jump marked, as a hint shows it.
-EMSCRIPTEN_KEEPALIVE int qim_pick_for_jump(int From, int To)
-{
-    return !P().Selected &&
-                   PickChipForJump(P(), View(), {static_cast<PackedPos>(From), static_cast<PackedPos>(To)})
-               ? 1
-               : 0;
-}
-EMSCRIPTEN_KEEPALIVE int qim_any_jump_left()
-{
-    return AnyJumpLeft(P()) ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE void qim_drop()
-{
-    if (P().Selected)
-        DropChip(P(), View());
-}
-// 0 nothing moved, 1 moved, 2 solved.
-EMSCRIPTEN_KEEPALIVE int qim_move_to(int X, int Y)
-{
-    if (!P().Selected)
-        return 0;
-    return static_cast<int>(MoveTo(P(), View(), X, Y));
-}
-EMSCRIPTEN_KEEPALIVE int qim_take_back()
-{
-    return !P().Selected && TakeBack(P(), View()) ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE int qim_redo()
-{
-    if (P().Selected)
-        DropChip(P(), View());
-    return static_cast<int>(Redo(P(), View()));
-}
-EMSCRIPTEN_KEEPALIVE void qim_restart()
-{
-    if (P().Selected)
-        DropChip(P(), View());
-    Restart(P(), View());
-}
-
-// The answer playback: 0 nothing to show, 1 restart first, 2 play.
-EMSCRIPTEN_KEEPALIVE int qim_plan_answer()
-{
-    return static_cast<int>(PlanAnswer(P()));
-}
-EMSCRIPTEN_KEEPALIVE int qim_playback_has_next()
-{
-    return PlaybackHasNext(P()) ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE void qim_playback_begin_move()
-{
-    BeginPlaybackMove(P());
-}
-EMSCRIPTEN_KEEPALIVE void qim_playback_phase(int Phase)
-{
-    ShowPlaybackPhase(P(), View(), Phase);
-}
-EMSCRIPTEN_KEEPALIVE int qim_playback_phases()
-{
-    return PlaybackPhases;
-}
-EMSCRIPTEN_KEEPALIVE int qim_playback_phase_waits(int Phase)
-{
-    return PlaybackPhaseWaits(Phase) ? 1 : 0;
-}
-
-// Keys: the action's number and name, and the keyboard cursor's cells as X * 256 + Y.
+// Keys: the action of a key by its W3C name and the modifiers held.
 EMSCRIPTEN_KEEPALIVE int qim_board_key(const char* Key, unsigned Modifiers)
 {
     return static_cast<int>(BoardKeyFor(Key, Modifiers));
-}
-EMSCRIPTEN_KEEPALIVE const char* qim_board_key_name(int Action)
-{
-    return BoardKeyName(static_cast<TBoardKey>(Action));
-}
-EMSCRIPTEN_KEEPALIVE int qim_key_cursor_start()
-{
-    return Packed(KeyCursorStart(P()));
-}
-EMSCRIPTEN_KEEPALIVE int qim_key_cursor_step(int X, int Y, int Action)
-{
-    return Packed(KeyCursorStep(P(), {X, Y}, static_cast<TBoardKey>(Action)));
 }
 
 // Texts. Each returned string lives until the next text is asked for.
 EMSCRIPTEN_KEEPALIVE const char* qim_text(const char* Name)
 {
-    const std::string N = Name;
+    const std::string_view N = Name;
     static constexpr struct {
         const char* Name;
         const char* Text;
@@ -386,17 +598,16 @@ EMSCRIPTEN_KEEPALIVE const char* qim_text(const char* Name)
             return F.Text;
     if (N == "About")
         return Hand(AboutText());
-    if (N == "Progress")
-        return Hand(ProgressText(P()));
-    if (N == "NewPuzzle")
-        return Hand(BoardReplacedText(P(), NewPuzzleWhat));
-    if (N == "PuzzleOpened")
-        return Hand(BoardReplacedText(P(), OpenedPuzzleWhat));
     return "";
 }
 EMSCRIPTEN_KEEPALIVE const char* qim_caption(int WindowWidth)
 {
-    return Hand(CaptionText(P(), WindowWidth));
+    return Hand(Session().Caption(WindowWidth));
+}
+// The page's status line: "3 / 25 jumps".
+EMSCRIPTEN_KEEPALIVE const char* qim_status_text()
+{
+    return Hand(std::to_string(P().MoveCount) + " / " + std::to_string(P().SolutionLength) + " jumps");
 }
 EMSCRIPTEN_KEEPALIVE const char* qim_difficulty_text(int Difficulty)
 {
@@ -410,23 +621,30 @@ EMSCRIPTEN_KEEPALIVE const char* qim_cell_state_text(int X, int Y)
 {
     return Hand(CellStateText(P(), X, Y));
 }
-EMSCRIPTEN_KEEPALIVE const char* qim_change_text(int MovesBefore, int SelectedBefore)
-{
-    return Hand(ChangeText(P(), MovesBefore, SelectedBefore != 0));
-}
-EMSCRIPTEN_KEEPALIVE const char* qim_playback_end_text(int MovesAtStart)
-{
-    return Hand(PlaybackEndText(P(), MovesAtStart));
-}
 
-// The puzzle file's bytes. Encode leaves them at qim_bytes and gives their count, or -1 with the
-// player's message in qim_error_text; decode reads the bytes written at qim_bytes_buffer.
+// The puzzle file's bytes. qim_encode encodes the puzzle in play, qim_encode_made the one made or read, and
+// qim_saved_bytes gives what a save the session asked for wrote; each leaves them at qim_bytes and gives
+// their count, or -1 with the player's message in qim_error_text. Decode reads the bytes written at
+// qim_bytes_buffer into the puzzle made or read.
 EMSCRIPTEN_KEEPALIVE int qim_encode()
 {
     if (const auto Fault = EncodePuzzleBytes(P(), State().Bytes)) {
         Hand(PuzzleFileMessage("save", "", *Fault));
         return -1;
     }
+    return static_cast<int>(State().Bytes.size());
+}
+EMSCRIPTEN_KEEPALIVE int qim_encode_made()
+{
+    if (const auto Fault = EncodePuzzleBytes(State().Made, State().Bytes)) {
+        Hand(PuzzleFileMessage("save", "", *Fault));
+        return -1;
+    }
+    return static_cast<int>(State().Bytes.size());
+}
+EMSCRIPTEN_KEEPALIVE int qim_saved_bytes()
+{
+    State().Bytes = State().View.Saved;
     return static_cast<int>(State().Bytes.size());
 }
 EMSCRIPTEN_KEEPALIVE const char* qim_bytes()
@@ -445,18 +663,24 @@ EMSCRIPTEN_KEEPALIVE int qim_max_file_bytes()
 // Returns the empty text when the puzzle was read, else the desktop's message naming FileName.
 EMSCRIPTEN_KEEPALIVE const char* qim_decode(const char* FileName)
 {
-    if (const auto Fault = DecodePuzzleBytes(P(), State().Bytes))
+    if (const auto Fault = DecodePuzzleBytes(State().Made, State().Bytes))
         return Hand(PuzzleFileMessage("open", FileName, *Fault));
-    P().Selected = false;
+    State().Made.Selected = false;
     return Hand("");
+}
+// The puzzle decoded last put in play: a new one (made by the maker) or one opened from a file.
+EMSCRIPTEN_KEEPALIVE void qim_replace(int Opened)
+{
+    Session().Replace(State().Made, Opened ? OpenedPuzzleWhat : NewPuzzleWhat);
 }
 EMSCRIPTEN_KEEPALIVE const char* qim_error_text()
 {
     return State().Text.c_str();
 }
 
-// The hint, for the position decoded last, within BudgetMs. Returns the kind: 0 jump, 1 solved, 2 no
-// jump left, 3 cannot win, 4 not known; the jump is qim_hint_move, its words qim_hint_text.
+// The hint, in a worker, for the position decoded last, within BudgetMs; the kind is a THint::TKind, the
+// jump qim_hint_move, the way back qim_hint_moves_back and qim_hint_nearest. The solver is kept for the
+// worker's next question, which starts from what it proved.
 EMSCRIPTEN_KEEPALIVE int qim_hint(int BudgetMs)
 {
     TState& S = State();
@@ -464,7 +688,7 @@ EMSCRIPTEN_KEEPALIVE int qim_hint(int BudgetMs)
         S.Solver = std::make_unique<TSolver>(std::size_t{1} << 20);
     TSolveBudget Budget;
     Budget.Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BudgetMs);
-    S.Hint = FindHint(*S.Solver, S.Puzzle, Budget);
+    S.Hint = FindHint(*S.Solver, S.Made, Budget);
     return static_cast<int>(S.Hint.Kind);
 }
 EMSCRIPTEN_KEEPALIVE int qim_hint_move()
@@ -472,38 +696,17 @@ EMSCRIPTEN_KEEPALIVE int qim_hint_move()
     const TMove M = State().Hint.Next;
     return (static_cast<uint16_t>(M.From) << 16) | static_cast<uint16_t>(M.To);
 }
-EMSCRIPTEN_KEEPALIVE const char* qim_hint_text()
+EMSCRIPTEN_KEEPALIVE int qim_hint_moves_back()
 {
-    return Hand(HintBoxText(State().Hint));
+    return State().Hint.WayBack.MovesBack;
+}
+EMSCRIPTEN_KEEPALIVE int qim_hint_nearest()
+{
+    return State().Hint.WayBack.Nearest ? 1 : 0;
 }
 // 0 when more time for the same position may tell more (HintIsLastWord).
 EMSCRIPTEN_KEEPALIVE int qim_hint_last_word()
 {
     return HintIsLastWord(State().Hint) ? 1 : 0;
-}
-EMSCRIPTEN_KEEPALIVE const char* qim_thinking_on_text()
-{
-    return ThinkingOnText;
-}
-EMSCRIPTEN_KEEPALIVE int qim_think_on_ms()
-{
-    return static_cast<int>(ThinkOnBudget.count());
-}
-// How many moves the box's "Take back N" button takes back, 0 for none.
-EMSCRIPTEN_KEEPALIVE int qim_hint_take_back()
-{
-    return HintTakeBack(State().Hint);
-}
-EMSCRIPTEN_KEEPALIVE const char* qim_take_back_caption(int Moves)
-{
-    return Hand(TakeBackCaption(Moves));
-}
-EMSCRIPTEN_KEEPALIVE const char* qim_moves_taken_back_text(int Count)
-{
-    return Hand(MovesTakenBackText(P(), Count));
-}
-EMSCRIPTEN_KEEPALIVE const char* qim_hint_announcement_text(int From, int To)
-{
-    return Hand(HintAnnouncementText(P(), {static_cast<PackedPos>(From), static_cast<PackedPos>(To)}));
 }
 }

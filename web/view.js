@@ -1,7 +1,7 @@
 // What the page shows of the game: the board fitted to the room the page leaves it, the tab's caption and
 // the status line above the board, the announcements, the enabled state of the menus' items and of the
-// touch bar's buttons, the keyboard cursor and the board's pointer.
-import { Codes, Core, Named, Text } from './core.js';
+// touch bar's buttons, and the board's pointer.
+import { Codes, Core, Enabled, Named, Text } from './core.js';
 import { TBoardView } from './board.js';
 
 const $ = Id => document.getElementById(Id);
@@ -22,11 +22,8 @@ export const Game = {
   Difficulty: Core._qim_default_difficulty(),
   Area: { Width: 3, Height: 3 },
   KeyCursor: null, // shown at {X, Y}, or null
-  Playing: false,
-  Drawing: false, // a new puzzle being made by the maker, or made and not yet drawn
+  Playing: false, // the answer playback runs
   Thinking: false, // the hint's question is open
-  StopRequested: false,
-  PuzzleSerial: 0,
 };
 
 // The viewport's size, and the room the board has in it between the page's bars, as last measured:
@@ -68,14 +65,12 @@ export function RedrawBoard(Fresh = false) {
 
 export function UpdateCaption() {
   document.title = Game.Playing ? Named('AnswerModeCaption') : Text(Core._qim_caption(Viewport.Width));
-  // The caption follows every change of the moves made; so do the items that depend on them.
-  UpdatePlayItems();
   UpdateStatus();
 }
 
 // The status line says what the tab's title says, in words a phone shows.
 export function UpdateStatus() {
-  let Words = `${Core._qim_move_count()} / ${Core._qim_solution_length()} jumps`;
+  let Words = Text(Core._qim_status_text());
   if (Game.Playing)
     Words = 'Answer \u2013 tap or click to stop';
   else if (Game.Thinking)
@@ -98,46 +93,17 @@ export function Announce(Words) {
   News.textContent = Words;
 }
 
-export function PlayState() {
-  return { Moves: Core._qim_move_count(), Selected: Core._qim_selected(), Serial: Game.PuzzleSerial };
-}
+// The Game menu and its items, as the session enables them, and each of the bar's buttons as its item.
+const GameItems = ['Game1', 'New1', 'Restart1', 'TakeBack1', 'Redo1', 'Hint1', 'Slow1', 'Midium1', 'Quick1',
+  'Open1', 'Save1'];
 
-export function AnnounceChange(Before) {
-  if (Before.Serial !== Game.PuzzleSerial)
-    return;
-  Announce(Text(Core._qim_change_text(Before.Moves, Before.Selected)));
-}
-
-export function GameEnabled() {
-  return !Game.Playing && !Game.Drawing;
-}
-
-// The Game menu waits while the answer plays or a new puzzle is made: nothing else may replace the puzzle
-// meanwhile.
-export function SetGameMenu(Enabled) {
-  $('Game1').disabled = !Enabled;
-  UpdateBar();
-}
-
-export function UpdatePlayItems() {
-  const Playable = GameEnabled() && Core._qim_width() >= 1 && Core._qim_height() >= 1;
-  $('TakeBack1').disabled = !(Playable && Core._qim_move_count() > 0);
-  $('Redo1').disabled = !(Playable && Core._qim_redoable() > 0);
-  $('Hint1').disabled = !Playable;
-  UpdateBar();
-}
-
-// The Game menu's opening sets Save and Restart; Restart follows the moves made.
-export function UpdateMenuItems() {
-  $('Save1').disabled = Core._qim_selected() === 1;
-  $('Restart1').disabled = Core._qim_move_count() < 1;
-  UpdatePlayItems();
-}
-
-// Each of the bar's buttons is enabled as its item of the Game menu is, with the menu itself.
-export function UpdateBar() {
+export function UpdateCommands() {
+  for (const Id of GameItems) {
+    const Off = !Enabled(Id);
+    if ($(Id).disabled !== Off)
+      $(Id).disabled = Off;
+  }
   const Menu = $('Game1').disabled;
-  $('Restart1').disabled = Core._qim_move_count() < 1;
   for (const Button of document.querySelectorAll('#bar button')) {
     const Off = Menu || $(Button.dataset.command).disabled;
     if (Button.disabled !== Off)
@@ -148,18 +114,6 @@ export function UpdateBar() {
 export function UpdateSizeItems() {
   $('Smaller1').disabled = Game.CellSize <= Core._qim_smallest_cell_size();
   $('Bigger1').disabled = !Core._qim_cell_size_fits(Game.CellSize + 4, Room.Width, Room.Height);
-}
-
-export function ShowKeyCursor(Cell) {
-  Game.KeyCursor = Cell;
-  Board.ShowCursor(Cell);
-}
-
-export function HideKeyCursor() {
-  if (!Game.KeyCursor)
-    return;
-  Game.KeyCursor = null;
-  Board.ShowCursor(null);
 }
 
 // The drop cursors, made from the same text pictures the window reads.

@@ -24,23 +24,21 @@ self.onmessage = async Event => {
   }
   const { Bytes, BudgetMs } = Event.data;
   Core.HEAPU8.set(Bytes, Core._qim_bytes_buffer(Bytes.length));
-  const Refusal = Core.UTF8ToString(Core.ccall('qim_decode', 'number', ['string'], ['']));
-  if (Refusal) {
-    self.postMessage({ Kind: Codes.Hint.NotKnown, Move: 0, Text: Refusal, TakeBack: 0, LastWord: 1 });
+  if (Core.UTF8ToString(Core.ccall('qim_decode', 'number', ['string'], ['']))) {
+    self.postMessage({ Kind: Codes.Hint.NotKnown, Move: 0, MovesBack: 0, Nearest: 0, LastWord: 1 });
     return;
   }
   const Kind = Core._qim_hint(BudgetMs);
   self.postMessage({
-    Kind, Move: Core._qim_hint_move() >>> 0, Text: Core.UTF8ToString(Core._qim_hint_text()),
-    TakeBack: Core._qim_hint_take_back(), LastWord: Core._qim_hint_last_word(),
+    Kind, Move: Core._qim_hint_move() >>> 0, MovesBack: Core._qim_hint_moves_back(),
+    Nearest: Core._qim_hint_nearest(), LastWord: Core._qim_hint_last_word(),
   });
 };
 
 function Make(Core, { Width, Height, Difficulty, Low, High }) {
   Core._qim_seed(Low, High);
-  Core._qim_generate(Width, Height, Difficulty);
-  Core._qim_changed_clear();
-  const Size = Core._qim_encode();
+  Core._qim_make(Width, Height, Difficulty);
+  const Size = Core._qim_encode_made();
   const Bytes = Size < 0 ? null : Core.HEAPU8.slice(Core._qim_bytes(), Core._qim_bytes() + Size);
   self.postMessage({ Bytes, Low: Core._qim_random_low(), High: Core._qim_random_high() });
 }

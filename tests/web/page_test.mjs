@@ -317,8 +317,8 @@ describe('the web page', () => {
     // leaves it winnable only by the jump from (2, 3).
     const Cells = [1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 1, 1, 1];
     const Solution = [2 * 256 + 2, 2 * 256 + 4, 3 * 256 + 2, 3 * 256 + 4, 2 * 256 + 4, 4 * 256 + 4];
-    // No time for the first answer: it is "not known" at once.
-    const Page = await OpenWords('?seed=3&hintms=0', 'square.QIM', [4, 4, ...Cells, 3, ...Solution, 0]);
+    // No time for the first answer, nor beforehand: it is "not known" at once.
+    const Page = await OpenWords('?seed=3&hintms=0&ponderms=0', 'square.QIM', [4, 4, ...Cells, 3, ...Solution, 0]);
     await ClickCell(Page, 2, 2);
     await ClickCell(Page, 4, 2);
     assert.deepEqual(await Progress(Page), [1, 3]);
@@ -743,6 +743,119 @@ describe('the web page', () => {
         [Case.CellSize ?? 32, Case.CellSize ? null : 'Max', Case.Difficulty], Label);
     }
     await Page.evaluate(() => localStorage.removeItem('qim.settings'));
+    await Page.close();
+  });
+
+  test('a puzzle solved by taps alone, with the bar\'s Take back, Redo and Hint, ends with the question', async () => {
+    const Page = await OpenPage('?seed=7', null, Phone);
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    const Total = Puzzle.Solution.length;
+    for (const [I, Move] of Puzzle.Solution.slice(0, -1).entries()) {
+      await TapCell(Page, Move.From.X, Move.From.Y);
+      assert.equal(await CellState(Page, Move.From.X, Move.From.Y), 'picked chip');
+      await TapCell(Page, Move.To.X, Move.To.Y);
+      if (I === 2) {
+        await TapBar(Page, 'TakeBack1');
+        assert.deepEqual(await Progress(Page), [I, Total]);
+        await TapBar(Page, 'Redo1');
+      }
+      assert.deepEqual(await Progress(Page), [I + 1, Total]);
+    }
+    // The last jump as the hint shows it: the chip picked, its one landing cell lit.
+    await TapBar(Page, 'Hint1');
+    await Page.waitForFunction(() => document.querySelector('[aria-description="picked chip"]'), { timeout: 2000 });
+    const Landing = await Page.$eval('[aria-description="landing cell"]', C => C.id);
+    const [X, Y] = /^c(\d+)_(\d+)$/.exec(Landing).slice(1).map(Number);
+    await TapCell(Page, X, Y);
+    assert.deepEqual(await DialogText(Page), { Role: 'alertdialog', Title: 'Confirm', Text: 'Very Good !\nSave this problem ?', Buttons: ['Yes', 'No'] });
+    assert.equal(await Status(Page), `${Total} / ${Total} jumps`);
+    await Answer(Page, 'No');
+    await Page.waitForFunction(() => /^New puzzle/.test(document.getElementById('news').textContent));
+    await Page.close();
+  });
+
+  test('a tap on another chip that can jump takes the pick, and one on the picked chip puts it down', async () => {
+    const Page = await OpenPage('?seed=7', null, Phone);
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    const [First] = Puzzle.Solution;
+    await TapCell(Page, First.From.X, First.From.Y);
+    assert.equal(await CellState(Page, First.From.X, First.From.Y), 'picked chip');
+    // Any chip that cannot jump leaves the pick where it is; one that can takes it.
+    const Cases = [];
+    for (const Cell of await Page.$$eval('[aria-description="chip"]', L => L.map(C => C.id)))
+      Cases.push(/^c(\d+)_(\d+)$/.exec(Cell).slice(1).map(Number));
+    let Switched = null;
+    for (const [X, Y] of Cases) {
+      await TapCell(Page, X, Y);
+      if (await CellState(Page, X, Y) === 'picked chip') {
+        Switched = { X, Y };
+        break;
+      }
+      assert.equal(await CellState(Page, First.From.X, First.From.Y), 'picked chip', `${X}, ${Y}`);
+    }
+    assert.ok(Switched, 'a second chip that can jump');
+    assert.equal(await CellState(Page, First.From.X, First.From.Y), 'chip');
+    await TapCell(Page, Switched.X, Switched.Y);
+    assert.equal(await CellState(Page, Switched.X, Switched.Y), 'chip');
+    assert.equal(await Page.$('[aria-description="picked chip"]'), null);
+    assert.deepEqual(await Progress(Page), [0, Puzzle.Solution.length]);
+    await Page.close();
+  });
+
+  test('a chip dragged to its landing cell jumps, by finger and by mouse, and follows the pointer meanwhile', async () => {
+    for (const Size of [Phone, Desk]) {
+      const Page = await OpenPage('?seed=11', null, Size);
+      const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+      const [First] = Puzzle.Solution;
+      const Middle = { X: (First.From.X + First.To.X) / 2, Y: (First.From.Y + First.To.Y) / 2 };
+      const Centre = async Cell => {
+        const Box = await (await Page.$(CellSelector(Cell.X, Cell.Y))).boundingBox();
+        return { X: Box.x + Box.width / 2, Y: Box.y + Box.height / 2 };
+      };
+      const From = await Centre(First.From);
+      const To = await Centre(First.To);
+      const Half = { X: (From.X + To.X) / 2, Y: (From.Y + To.Y) / 2 };
+      const Follows = () => Page.$eval('#dragged', D => {
+        const Box = D.getBoundingClientRect();
+        return !D.hidden && { X: Box.x + Box.width / 2, Y: Box.y + Box.height / 2 };
+      });
+      if (Size.hasTouch) {
+        await Page.touchscreen.touchStart(From.X, From.Y);
+        await Page.touchscreen.touchMove(Half.X, Half.Y);
+        const Shown = await Follows();
+        assert.ok(Shown && Math.abs(Shown.X - Half.X) <= 1 && Math.abs(Shown.Y - Half.Y) <= 1, JSON.stringify(Shown));
+        await Page.touchscreen.touchMove(To.X, To.Y);
+        await Page.touchscreen.touchEnd();
+      } else {
+        await Page.mouse.move(From.X, From.Y);
+        await Page.mouse.down();
+        await Page.mouse.move(Half.X, Half.Y, { steps: 4 });
+        assert.ok(await Follows());
+        await Page.mouse.move(To.X, To.Y, { steps: 4 });
+        await Page.mouse.up();
+      }
+      assert.equal(await Page.$eval('#dragged', D => D.hidden), true);
+      assert.deepEqual(await Progress(Page), [1, Puzzle.Solution.length], JSON.stringify(Size));
+      assert.deepEqual([await CellState(Page, First.From.X, First.From.Y), await CellState(Page, Middle.X, Middle.Y),
+        await CellState(Page, First.To.X, First.To.Y)], ['hole', 'hole', 'chip']);
+      assert.match(await News(Page), /^Jump from column \d+, row \d+ over .* to .*\. 1 of \d+ jumps\.$/);
+      await Page.close();
+    }
+  });
+
+  test('after a jump off the stored solution the page thinks ahead, and the hint asked then answers from it', async () => {
+    // The square of chips of the test above: the jump to the right leaves the stored solution, and is
+    // won only by the jump from (2, 3), which the hint, with no time of its own, knows from beforehand.
+    const Cells = [1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 1, 1, 1, 1, 1];
+    const Solution = [2 * 256 + 2, 2 * 256 + 4, 3 * 256 + 2, 3 * 256 + 4, 2 * 256 + 4, 4 * 256 + 4];
+    const Page = await OpenWords('?seed=3&hintms=0', 'ahead.QIM', [4, 4, ...Cells, 3, ...Solution, 0]);
+    await TapCell(Page, 2, 2);
+    await TapCell(Page, 4, 2);
+    assert.deepEqual(await Progress(Page), [1, 3]);
+    await TapBar(Page, 'Hint1');
+    await Page.waitForFunction(() => /^Hint: jump from column 2, row 3 over column 3, row 3 to column 4, row 3\. 1 of 3 jumps\.$/.test(document.getElementById('news').textContent) || document.querySelector('dialog[open]'));
+    assert.equal(await Page.$('dialog[open]'), null);
+    assert.equal(await CellState(Page, 2, 3), 'picked chip');
     await Page.close();
   });
 

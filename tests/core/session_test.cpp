@@ -105,6 +105,7 @@ public:
     unsigned LastQuestion = 0;
     std::unique_ptr<TPuzzle> Thought; // the position of the latest Think
     bool Busy = false;
+    std::unique_ptr<TPuzzle> NextPuzzle; // put in place when a new puzzle is wanted, as a front end does
 
     void CellChanged(int X, int Y) override { Calls.push_back(Cell(X, Y)); }
     void PickEnded() override { Calls.push_back("pick ended"); }
@@ -167,7 +168,12 @@ public:
         Calls.push_back("save");
         return SaveSucceeds;
     }
-    void NewPuzzleWanted() override { Calls.push_back("new puzzle wanted"); }
+    void NewPuzzleWanted() override
+    {
+        Calls.push_back("new puzzle wanted");
+        if (NextPuzzle)
+            Session->Replace(*NextPuzzle, NewPuzzleWhat);
+    }
 };
 
 // A row whose solution runs along it and ends down the column under (4, 1):
@@ -1316,6 +1322,22 @@ TEST_F(SessionTest, TheSolvedBoxSavesAndWantsTheNextPuzzle)
 
 // ---------------------------------------------------------------------------------------------------
 // Commands and their states
+
+// The window's box is modal and its new puzzle is in place before the jump's release returns: the new
+// puzzle tells its own news, and the jump's is not told after it.
+TEST_F(SessionTest, AfterTheSolvedBoxTheNewPuzzleTellsItsNewsAlone)
+{
+    Begin(3);
+    View->AnswerAtOnce = TBoxAnswer::No;
+    View->NextPuzzle = Board(0);
+    Do("click 4 1");
+    EXPECT_EQ(Recorded("click 4 3"),
+              (TCalls{Cell(4, 2), Cell(4, 3), Cell(4, 1), "pointer Default", "caption", "commands",
+                      "box Solved #1: Very Good !\nSave this problem ?", "new puzzle wanted", "shape ready",
+                      "caption", "commands", "board replaced",
+                      Said("New puzzle: 7 columns, 3 rows. 0 of 4 jumps.")}));
+    EXPECT_EQ(View->Title, "QIM for Windows95 (0/4)");
+}
 
 TEST_F(SessionTest, CommandsRestartTakeBackRedoAndTheGameMenu)
 {

@@ -174,48 +174,27 @@ std::optional<QString> ForeignAlong(const QByteArray& Path)
     return std::nullopt;
 }
 
-// Writes Bytes to a new file made beside FileName, never through a link, and renames it over the name.
-std::optional<QString> ReplaceNotThroughLinks(const QString& FileName, const QByteArray& Bytes)
+// A new file of our own beside FileName, so that the rename stays on the one file system; O_EXCL with
+// O_NOFOLLOW makes it anew, never opening a file or a link that is there. Its handle, or -1 with errno set.
+int MakeTemporary(const QString& FileName, mode_t Mode, QByteArray& Temporary)
 {
-    const QByteArray Name = QFile::encodeName(FileName);
-    struct stat Status;
-    bool Exists = false;
-    if (auto Failure = LookAt(Name, Status, Exists, TLinks::Refuse))
-        return Failure;
-    if (Exists && S_ISLNK(Status.st_mode))
-        return LinkRefusal();
-    if (Exists)
-        if (auto Refusal = RefuseKind(Status.st_mode))
-            return Refusal;
-    const QString Folder = QFileInfo(FileName).absolutePath();
-    if (QFileInfo(Folder).isDir())
-        if (auto Foreign = PlaceOfAnotherUser(Folder, FileName))
-            return Foreign;
-    // As a save that keeps the file's name: a file the player may not write is not replaced either.
-    if (Exists && faccessat(AT_FDCWD, Name.constData(), W_OK, AT_EACCESS) != 0)
-        return DescribeOpenFailure(FileName, errno, QString());
+    const QFileInfo Info(FileName);
+    const QByteArray Start =
+        QFile::encodeName(Info.absolutePath()) + "/." + QFile::encodeName(Info.fileName());
+    for (int Try = 0; Try < 100; ++Try) {
+        Temporary = Start + "." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int Handle =
+            ::open(Temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Mode);
+        if (Handle >= 0 || errno != EEXIST)
+            return Handle;
+    }
+    return -1;
+}
 
-    // A name of our own in the same folder, so that the rename stays on the one file system; O_EXCL with
-    // O_NOFOLLOW makes the file anew, never opening one or a link that is there.
-    const QByteArray Base = QFile::encodeName(QFileInfo(FileName).fileName());
-    QByteArray Temporary;
-    int Handle = -1;
-    for (int Try = 0; Handle < 0 && Try < 100; ++Try) {
-        Temporary = QFile::encodeName(Folder) + "/." + Base + "." +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        Handle = ::open(Temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        Exists ? S_IRUSR | S_IWUSR : 0666);
-        if (Handle < 0 && errno != EEXIST)
-            break;
-    }
-    if (Handle < 0) {
-        const int Error = errno;
-        return DescribeOpenFailure(FileName, Error, qt_error_string(Error));
-    }
+// Writes every byte to the handle and onto the disk, and closes it; why it could not, or nothing.
+std::optional<QString> WriteAndClose(int Handle, const QByteArray& Bytes)
+{
     std::optional<QString> Failure;
-    // The old file's permissions carry over, as a save in place would keep them.
-    if (Exists && ::fchmod(Handle, Status.st_mode & 07777) != 0)
-        Failure = WriteFailure(errno);
     for (qint64 Done = 0; !Failure && Done < Bytes.size();) {
         const ssize_t Written =
             ::write(Handle, Bytes.constData() + Done, static_cast<size_t>(Bytes.size() - Done));
@@ -233,6 +212,53 @@ std::optional<QString> ReplaceNotThroughLinks(const QString& FileName, const QBy
                       .arg(Bytes.size());
     if (::close(Handle) != 0 && !Failure)
         Failure = WriteFailure(errno);
+    return Failure;
+}
+
+// Why the name may not be replaced without following a link: it is one, or it is not a regular file, or,
+// for the superuser, it lies in another user's place; for the player, a file they may not write.
+std::optional<QString> RefuseReplacing(const QString& FileName, const struct stat& Status, bool Exists)
+{
+    if (Exists && S_ISLNK(Status.st_mode))
+        return LinkRefusal();
+    if (Exists)
+        if (auto Refusal = RefuseKind(Status.st_mode))
+            return Refusal;
+    const QString Folder = QFileInfo(FileName).absolutePath();
+    if (QFileInfo(Folder).isDir())
+        if (auto Foreign = PlaceOfAnotherUser(Folder, FileName))
+            return Foreign;
+    // As a save that keeps the file's name: a file the player may not write is not replaced either.
+    if (Exists && faccessat(AT_FDCWD, QFile::encodeName(FileName).constData(), W_OK, AT_EACCESS) != 0)
+        return DescribeOpenFailure(FileName, errno, QString());
+    return std::nullopt;
+}
+
+// Writes Bytes to a new file made beside FileName, never through a link, and renames it over the name.
+std::optional<QString> ReplaceNotThroughLinks(const QString& FileName, const QByteArray& Bytes)
+{
+    const QByteArray Name = QFile::encodeName(FileName);
+    struct stat Status;
+    bool Exists = false;
+    if (auto Failure = LookAt(Name, Status, Exists, TLinks::Refuse))
+        return Failure;
+    if (auto Refusal = RefuseReplacing(FileName, Status, Exists))
+        return Refusal;
+
+    QByteArray Temporary;
+    const int Handle = MakeTemporary(FileName, Exists ? S_IRUSR | S_IWUSR : 0666, Temporary);
+    if (Handle < 0) {
+        const int Error = errno;
+        return DescribeOpenFailure(FileName, Error, qt_error_string(Error));
+    }
+    // The old file's permissions carry over, as a save in place would keep them.
+    std::optional<QString> Failure;
+    if (Exists && ::fchmod(Handle, Status.st_mode & 07777) != 0) {
+        Failure = WriteFailure(errno);
+        ::close(Handle);
+    } else {
+        Failure = WriteAndClose(Handle, Bytes);
+    }
     if (!Failure && ::rename(Temporary.constData(), Name.constData()) != 0)
         Failure = SystemReason(errno);
     if (Failure)
@@ -298,7 +324,7 @@ QString ShownFileName(const QString& FileName)
 
 QString FolderByName(const QByteArray& Folder)
 {
-    const QString Name = QFile::decodeName(Folder);
+    QString Name = QFile::decodeName(Folder);
     if (QFile::encodeName(Name) == Folder)
         return Name;
     const int Handle = ::open(Folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);

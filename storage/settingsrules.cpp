@@ -5,30 +5,39 @@
 
 namespace qim {
 
+namespace {
+
+// Hexadecimal digits, at most 32 bits of them.
+std::optional<int32_t> ParseHex(std::string_view Digits)
+{
+    if (Digits.empty())
+        return std::nullopt;
+    uint64_t Value = 0;
+    for (const char C : Digits) {
+        int Digit;
+        if (C >= '0' && C <= '9')
+            Digit = C - '0';
+        else if (C >= 'a' && C <= 'f')
+            Digit = C - 'a' + 10;
+        else if (C >= 'A' && C <= 'F')
+            Digit = C - 'A' + 10;
+        else
+            return std::nullopt;
+        Value = Value * 16 + Digit;
+        if (Value > 0xFFFFFFFFu)
+            return std::nullopt;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(Value));
+}
+
+} // namespace
+
 std::optional<int32_t> ParseIniInteger(std::string_view T)
 {
-    const bool Hex0x = T.size() > 2 && T[0] == '0' && (T[1] == 'x' || T[1] == 'X');
-    if (Hex0x || T.starts_with('$')) {
-        T.remove_prefix(Hex0x ? 2 : 1);
-        if (T.empty())
-            return std::nullopt;
-        uint64_t Value = 0;
-        for (const char C : T) {
-            int Digit;
-            if (C >= '0' && C <= '9')
-                Digit = C - '0';
-            else if (C >= 'a' && C <= 'f')
-                Digit = C - 'a' + 10;
-            else if (C >= 'A' && C <= 'F')
-                Digit = C - 'A' + 10;
-            else
-                return std::nullopt;
-            Value = Value * 16 + Digit;
-            if (Value > 0xFFFFFFFFu)
-                return std::nullopt;
-        }
-        return static_cast<int32_t>(static_cast<uint32_t>(Value));
-    }
+    if (T.size() > 2 && T[0] == '0' && (T[1] == 'x' || T[1] == 'X'))
+        return ParseHex(T.substr(2));
+    if (T.starts_with('$'))
+        return ParseHex(T.substr(1));
 
     const bool Negative = T.starts_with('-');
     if (Negative || T.starts_with('+'))

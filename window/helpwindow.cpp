@@ -89,6 +89,42 @@ struct TTag {
     bool Allowed = true; // every attribute allowed
 };
 
+qsizetype SkipSpaces(const QString& Html, qsizetype J)
+{
+    while (J < Html.size() && Html[J].isSpace())
+        ++J;
+    return J;
+}
+
+// The attribute that starts at Html[J], J moved past it: its name in lower case and its value; false when
+// a quoted value has no end.
+bool ReadAttribute(const QString& Html, qsizetype& J, QString& Name, QString& Value)
+{
+    const qsizetype N = Html.size();
+    const qsizetype Start = J;
+    while (J < N && !Html[J].isSpace() && Html[J] != u'=' && Html[J] != u'>' && Html[J] != u'/')
+        ++J;
+    Name = Html.mid(Start, J - Start).toLower();
+    Value.clear();
+    J = SkipSpaces(Html, J);
+    if (J >= N || Html[J] != u'=')
+        return true;
+    J = SkipSpaces(Html, J + 1);
+    if (J < N && (Html[J] == u'"' || Html[J] == u'\'')) {
+        const qsizetype Close = Html.indexOf(Html[J], J + 1);
+        if (Close < 0)
+            return false;
+        Value = Html.mid(J + 1, Close - J - 1);
+        J = Close + 1;
+        return true;
+    }
+    const qsizetype ValueStart = J;
+    while (J < N && !Html[J].isSpace() && Html[J] != u'>')
+        ++J;
+    Value = Html.mid(ValueStart, J - ValueStart);
+    return true;
+}
+
 // The tag that starts at Html[I] ('<'), I moved past its '>'; false when it has no '>'.
 bool ReadTag(const QString& Html, qsizetype& I, TTag& Tag)
 {
@@ -110,32 +146,10 @@ bool ReadTag(const QString& Html, qsizetype& I, TTag& Tag)
             I = J + 1;
             return true;
         }
-        const qsizetype AttributeStart = J;
-        while (J < N && !Html[J].isSpace() && Html[J] != u'=' && Html[J] != u'>' && Html[J] != u'/')
-            ++J;
-        const QString Attribute = Html.mid(AttributeStart, J - AttributeStart).toLower();
-        QString Value;
-        while (J < N && Html[J].isSpace())
-            ++J;
-        if (J < N && Html[J] == u'=') {
-            ++J;
-            while (J < N && Html[J].isSpace())
-                ++J;
-            if (J < N && (Html[J] == u'"' || Html[J] == u'\'')) {
-                const qsizetype Close = Html.indexOf(Html[J], J + 1);
-                if (Close < 0)
-                    return false;
-                Value = Html.mid(J + 1, Close - J - 1);
-                J = Close + 1;
-            } else {
-                const qsizetype ValueStart = J;
-                while (J < N && !Html[J].isSpace() && Html[J] != u'>')
-                    ++J;
-                Value = Html.mid(ValueStart, J - ValueStart);
-            }
-        }
-        if (!AllowedAttribute(Attribute, Value))
-            Tag.Allowed = false;
+        QString Name, Value;
+        if (!ReadAttribute(Html, J, Name, Value))
+            return false;
+        Tag.Allowed = Tag.Allowed && AllowedAttribute(Name, Value);
     }
 }
 
@@ -188,105 +202,145 @@ void MeasureText(const QString& Text, int& LongestWord, int& Lines)
     }
 }
 
-} // namespace
+// One pass over a document: whether it keeps to the elements and limits laid out as HTML, and its text
+// alone, a line for each block, for when it does not.
+class THelpScan {
+public:
+    explicit THelpScan(const QString& Html) : Html(Html)
+    {
+        for (qsizetype I = 0; I < Html.size();)
+            if (!Step(I))
+                break;
+    }
 
-THelpContent HelpContentFor(const QString& Html)
-{
-    // One pass over the document: whether it keeps to the elements and limits laid out as HTML, and its
-    // text alone, a line for each block, for when it does not.
+    bool LaidOutAsHtml() const
+    {
+        return Simple && LongestWord <= MaxHelpWordLength && Deepest <= MaxHelpNesting &&
+               Elements <= MaxHelpElements && ListItems <= MaxHelpListItems && Cells <= MaxHelpTableCells &&
+               TableText <= MaxHelpTableText;
+    }
+    const QString& Text() const { return PlainText; }
+
+private:
+    const QString& Html;
     bool Simple = true;
     int Word = 0, LongestWord = 0, Elements = 0, ListItems = 0, Cells = 0, Tables = 0, Deepest = 0;
     qsizetype TableText = 0;
     QVector<QString> Open;
-    QString Text;
+    QString PlainText;
     int Hidden = 0; // inside a head, style or script, whose text is not shown
-    const auto EndLine = [&] {
-        if (!Text.isEmpty() && !Text.endsWith(u'\n'))
-            Text += u'\n';
-    };
-    const qsizetype N = Html.size();
-    for (qsizetype I = 0; I < N;) {
-        const QChar C = Html[I];
-        if (C == u'<' && Html.mid(I, 4) == QLatin1String("<!--")) {
-            const qsizetype End = Html.indexOf(QLatin1String("-->"), I + 4);
-            I = End < 0 ? N : End + 3;
-            continue;
+
+    // Reads what starts at Html[I], I moved past it; false at a tag without its end, the rest then text.
+    bool Step(qsizetype& I)
+    {
+        const qsizetype N = Html.size();
+        if (Html[I] == u'<' && I + 1 < N && Html[I + 1] == u'!') {
+            // A comment, or a declaration such as the document type: nothing laid out.
+            const bool Comment = Html.mid(I, 4) == QLatin1String("<!--");
+            const qsizetype End = Comment ? Html.indexOf(QLatin1String("-->"), I + 4) : Html.indexOf(u'>', I);
+            I = End < 0 ? N : End + (Comment ? 3 : 1);
+            return true;
         }
-        if (C == u'<' && I + 1 < N && Html[I + 1] == u'!') {
-            const qsizetype End = Html.indexOf(u'>', I);
-            I = End < 0 ? N : End + 1;
-            continue;
-        }
-        if (C == u'<' && I + 1 < N && (Html[I + 1].isLetter() || Html[I + 1] == u'/')) {
+        if (Html[I] == u'<' && I + 1 < N && (Html[I + 1].isLetter() || Html[I + 1] == u'/')) {
+            const qsizetype Start = I;
             TTag Tag;
             if (!ReadTag(Html, I, Tag)) {
                 Simple = false;
-                Text += Html.mid(I);
-                break;
+                PlainText += Html.mid(Start);
+                return false;
             }
-            const TElement* Element = FindElement(Tag.Name);
-            const bool Hides = Tag.Name == QLatin1String("head") || Tag.Name == QLatin1String("style") ||
-                               Tag.Name == QLatin1String("script");
-            if (Hides)
-                Hidden = std::max(0, Hidden + (Tag.End ? -1 : 1));
-            Simple = Simple && Element && Tag.Allowed;
-            if (!Element || Element->Block) {
-                Word = 0;
-                if (Tag.Name == QLatin1String("br"))
-                    Text += u'\n';
-                else
-                    EndLine();
-            }
-            if (!Element)
-                continue;
-            if (Tag.End) {
-                const auto Match = std::find(Open.rbegin(), Open.rend(), Tag.Name);
-                if (Match != Open.rend()) {
-                    if (Tag.Name == QLatin1String("table"))
-                        --Tables;
-                    Open.erase(std::prev(Match.base()), Open.end());
-                }
-                continue;
-            }
-            ++Elements;
-            ListItems += Tag.Name == QLatin1String("li");
-            Cells += Tag.Name == QLatin1String("td") || Tag.Name == QLatin1String("th");
-            if (Tag.Name == QLatin1String("table") && ++Tables > 1)
-                Simple = false; // a table in a table: its layout takes seconds at twenty deep
-            if (Element->Void || Tag.SelfClosing)
-                continue;
-            if (EndsItself(Tag.Name) && !Open.isEmpty() && Open.last() == Tag.Name)
-                Open.removeLast();
-            Open.append(Tag.Name);
-            Deepest = std::max(Deepest, static_cast<int>(Open.size()));
-            continue;
+            OnTag(Tag);
+            return true;
         }
-        const QString Character = C == u'&' ? ReadEntity(Html, I) : QString(Html[I++]);
+        OnCharacter(Html[I] == u'&' ? ReadEntity(Html, I) : QString(Html[I++]));
+        return true;
+    }
+
+    void EndLine()
+    {
+        if (!PlainText.isEmpty() && !PlainText.endsWith(u'\n'))
+            PlainText += u'\n';
+    }
+
+    void OnTag(const TTag& Tag)
+    {
+        const TElement* Element = FindElement(Tag.Name);
+        if (Tag.Name == QLatin1String("head") || Tag.Name == QLatin1String("style") ||
+            Tag.Name == QLatin1String("script"))
+            Hidden = std::max(0, Hidden + (Tag.End ? -1 : 1));
+        Simple = Simple && Element && Tag.Allowed;
+        if (!Element || Element->Block) {
+            Word = 0;
+            if (Tag.Name == QLatin1String("br"))
+                PlainText += u'\n';
+            else
+                EndLine();
+        }
+        if (!Element)
+            return;
+        if (Tag.End)
+            Close(Tag.Name);
+        else
+            Start(*Element, Tag.SelfClosing);
+    }
+
+    void Close(const QString& Name)
+    {
+        const auto Match = std::find(Open.rbegin(), Open.rend(), Name);
+        if (Match == Open.rend())
+            return;
+        if (Name == QLatin1String("table"))
+            --Tables;
+        Open.erase(std::prev(Match.base()), Open.end());
+    }
+
+    void Start(const TElement& Element, bool SelfClosing)
+    {
+        const QLatin1String Name(Element.Name);
+        ++Elements;
+        ListItems += Name == QLatin1String("li");
+        Cells += Name == QLatin1String("td") || Name == QLatin1String("th");
+        if (Name == QLatin1String("table") && ++Tables > 1)
+            Simple = false; // a table in a table: its layout takes seconds at twenty deep
+        if (Element.Void || SelfClosing)
+            return;
+        if (EndsItself(Name) && !Open.isEmpty() && Open.last() == Name)
+            Open.removeLast();
+        Open.append(Name);
+        Deepest = std::max(Deepest, static_cast<int>(Open.size()));
+    }
+
+    void OnCharacter(const QString& Character)
+    {
         const bool Space = Character.size() == 1 && Character[0].isSpace() && Character[0] != QChar(0x00A0);
-        if (Hidden == 0)
-            Text +=
-                Space ? (Text.isEmpty() || Text.endsWith(u' ') || Text.endsWith(u'\n') ? QString()
-                                                                                       : QStringLiteral(" "))
-                      : Character;
+        if (Hidden == 0 && !Space)
+            PlainText += Character;
+        else if (Hidden == 0 && !PlainText.isEmpty() && !PlainText.endsWith(u' ') &&
+                 !PlainText.endsWith(u'\n'))
+            PlainText += u' ';
         Word = Space || BreaksWord(Character[0].unicode()) ? 0 : Word + static_cast<int>(Character.size());
+        LongestWord = std::max(LongestWord, Word);
         if (Tables > 0)
             TableText += Character.size();
-        LongestWord = std::max(LongestWord, Word);
     }
-    if (Simple && LongestWord <= MaxHelpWordLength && Deepest <= MaxHelpNesting &&
-        Elements <= MaxHelpElements && ListItems <= MaxHelpListItems && Cells <= MaxHelpTableCells &&
-        TableText <= MaxHelpTableText)
-        return {THelpContent::TKind::Html, Html, QString()};
+};
 
+} // namespace
+
+THelpContent HelpContentFor(const QString& Html)
+{
+    const THelpScan Scan(Html);
+    if (Scan.LaidOutAsHtml())
+        return {THelpContent::TKind::Html, Html, QString()};
     int TextWord = 0, Lines = 0;
-    MeasureText(Text, TextWord, Lines);
+    MeasureText(Scan.Text(), TextWord, Lines);
     if (TextWord > MaxHelpWordLength)
         return {THelpContent::TKind::Refused, QString(),
                 QStringLiteral("it holds a word of more than %1 characters").arg(MaxHelpWordLength)};
     if (Lines > MaxHelpLines)
         return {THelpContent::TKind::Refused, QString(),
                 QStringLiteral("it holds more than %1 lines").arg(MaxHelpLines)};
-    return {THelpContent::TKind::PlainText, Text, QString()};
+    return {THelpContent::TKind::PlainText, Scan.Text(), QString()};
 }
 
 std::optional<QString> ReadHelpFile(const QString& HelpFile, QString& Html)

@@ -1009,7 +1009,8 @@ TEST_F(SessionTest, DuringTheAnswerNothingElsePlays)
 TEST_F(SessionTest, DISABLED_ARestartDuringTheAnswerIsRefused)
 {
     // Fault: Command(TCommand::Restart) does not look at GameEnabled(): while the answer plays it takes
-    // the moves back under the playback, whose next phase then shows a move that is not in History.
+    // the moves back under the playback, whose next phases then show History[0], a move never made (an
+    // assertion in a debug build), and the playback ends with no move shown.
     Do("command Midium1");
     EXPECT_FALSE(Session->Enabled(TCommand::Restart));
     EXPECT_EQ(Recorded("command Restart1"), TCalls{});

@@ -12,6 +12,7 @@
 #include "random.h"
 #include "screen.h"
 #include "session.h"
+#include "settingsrules.h"
 #include "solver.h"
 #include "texts.h"
 
@@ -207,6 +208,7 @@ struct TState {
     std::string Bytes; // the last file encoded, or the bytes to decode
     std::unique_ptr<TSolver> Solver;
     THint Hint;
+    bool SettingTaken = false; // the stored setting checked last was taken as it was
 };
 
 TState& State()
@@ -572,6 +574,49 @@ EMSCRIPTEN_KEEPALIVE int qim_cell_size_after(int Command, int Step, int CellSize
 EMSCRIPTEN_KEEPALIVE int qim_smallest_cell_size()
 {
     return SmallestCellSize;
+}
+
+// The player's settings as the browser keeps them, read and written by the desktop's rules. Name is
+// "CellSize", "Difficulty" or "Color1".."Color4"; Text the value as stored, read as the settings file's
+// text is; Missing when none is stored. qim_setting_taken then says whether the value stored was taken
+// as it is, rather than the default in its place.
+EMSCRIPTEN_KEEPALIVE int qim_checked_setting(const char* Name, const char* Text, int Missing)
+{
+    const std::string_view N = Name;
+    const std::optional<int32_t> Stored = Missing ? std::nullopt : ParseIniInteger(Text);
+    int Value = 0;
+    if (N == "CellSize")
+        Value = CheckedCellSize(Stored);
+    else if (N == "Difficulty")
+        Value = CheckedDifficulty(Stored);
+    else if (N.starts_with("Color") && N.size() == 6 && N[5] >= '1' && N[5] <= '4')
+        Value = CheckedColor(Stored, N[5] - '0');
+    // A count is taken as its low 16 bits, a colour as its low 24: anything else is the default.
+    State().SettingTaken =
+        Stored && (Value == static_cast<int16_t>(*Stored & 0xFFFF) || Value == (*Stored & 0xFFFFFF));
+    return Value;
+}
+EMSCRIPTEN_KEEPALIVE int qim_setting_taken()
+{
+    return State().SettingTaken ? 1 : 0;
+}
+// The values to store for those in play, each one the reader takes back unchanged.
+EMSCRIPTEN_KEEPALIVE int qim_storable_setting(const char* Name, int Value)
+{
+    TSettingsValues InPlay;
+    const std::string_view N = Name;
+    if (N == "CellSize")
+        InPlay.CellSize = static_cast<int16_t>(Value);
+    else if (N == "Difficulty")
+        InPlay.Difficulty = static_cast<int16_t>(Value);
+    else if (N.starts_with("Color") && N.size() == 6 && N[5] >= '1' && N[5] <= '4')
+        InPlay.Colors[N[5] - '0'] = Value;
+    const TSettingsValues Stored = StorableSettings(InPlay);
+    if (N == "CellSize")
+        return Stored.CellSize;
+    if (N == "Difficulty")
+        return Stored.Difficulty;
+    return N.size() == 6 && N[5] >= '1' && N[5] <= '4' ? Stored.Colors[N[5] - '0'] : Value;
 }
 
 // Keys: the action of a key by its W3C name and the modifiers held.

@@ -18,39 +18,19 @@ export function DefaultSettings() {
 
 const Fits = ['Max', 'Standard'];
 
-// The desktop reader's rules for one stored value, in the page until the core reads them itself: its
-// text as a 32-bit number (decimal with a sign, "$" or "0x" hexadecimal; anything else is no number),
-// then only the low 16 bits, signed, for a count; a count below Smallest gives Default.
-function DesktopInteger(Value) {
-  const T = typeof Value === 'number' || typeof Value === 'string' ? String(Value) : '';
-  const Hex = /^(?:\$|0[xX](?=.))([0-9a-fA-F]+)$/.exec(T);
-  if (Hex) {
-    const N = BigInt(`0x${Hex[1]}`);
-    return N > 0xFFFFFFFFn ? null : Number(BigInt.asIntN(32, N));
-  }
-  const Decimal = /^[+-]?[0-9]+$/.exec(T);
-  if (!Decimal)
-    return null;
-  const N = BigInt(T);
-  return N < -(2n ** 31n) || N > 2n ** 31n - 1n ? null : Number(N);
+// One stored value checked by the desktop's own rules, in the core: its text read as the settings file's
+// text is, and a value that is none, or out of range, replaced by the default. Gives {Value, Taken}, Taken
+// false where the default stands in.
+function Checked(Name, Stored) {
+  const Has = typeof Stored === 'number' || typeof Stored === 'string';
+  const Value = Core.ccall('qim_checked_setting', 'number', ['string', 'string', 'number'],
+    [Name, Has ? String(Stored) : '', Has ? 0 : 1]);
+  return { Value, Taken: Core._qim_setting_taken() === 1 };
 }
 
-function DesktopCount(Value, Default, Smallest) {
-  const N = DesktopInteger(Value);
-  if (N === null)
-    return Default;
-  const Low = (N & 0xFFFF) << 16 >> 16;
-  return Low >= Smallest ? Low : Default;
-}
+const Storable = (Name, Value) => Core.ccall('qim_storable_setting', 'number', ['string', 'number'], [Name, Value]);
 
-function DesktopColor(Value, Default) {
-  const N = DesktopInteger(Value);
-  return N === null ? Default : N & 0xFFFFFF;
-}
-
-// The smallest counts the desktop's reader takes, and the largest a 16-bit count holds.
-const SmallestCellSize = 4;
-const SmallestDifficulty = 1;
+// A count as the 16-bit number it is stored as, at most the largest it holds.
 const LargestCount = 32767;
 
 export function LoadSettings() {
@@ -65,27 +45,26 @@ export function LoadSettings() {
     return Settings;
   if (Array.isArray(Stored.Colors))
     for (let I = 1; I <= 4; ++I)
-      Settings.Colors[I] = DesktopColor(Stored.Colors[I], Settings.Colors[I]);
+      Settings.Colors[I] = Checked(`Color${I}`, Stored.Colors[I]).Value;
   // A cell size that is no size gives the default, the cells as large as fit.
-  const CellSize = 'CellSize' in Stored ? DesktopCount(Stored.CellSize, null, SmallestCellSize) : null;
-  if (CellSize !== null) {
-    Settings.CellSize = CellSize;
+  const CellSize = Checked('CellSize', Stored.CellSize);
+  if (CellSize.Taken) {
+    Settings.CellSize = CellSize.Value;
     Settings.Fit = Fits.includes(Stored.Fit) ? Stored.Fit : null;
   }
-  if ('Difficulty' in Stored)
-    Settings.Difficulty = DesktopCount(Stored.Difficulty, Settings.Difficulty, SmallestDifficulty);
+  Settings.Difficulty = Checked('Difficulty', Stored.Difficulty).Value;
   return Settings;
 }
 
-const Within = (N, Low, High) => Math.min(Math.max(Math.trunc(N), Low), High);
+const Within = N => Math.min(Math.max(Math.trunc(N), -LargestCount), LargestCount);
 
 export function SaveSettings(Settings) {
   try {
     localStorage.setItem(Key, JSON.stringify({
-      Colors: Settings.Colors.map(C => C & 0xFFFFFF),
-      CellSize: Within(Settings.CellSize, SmallestCellSize, LargestCount),
+      Colors: Settings.Colors.map((C, I) => (I >= 1 ? Storable(`Color${I}`, C) : C)),
+      CellSize: Storable('CellSize', Within(Settings.CellSize)),
       Fit: Fits.includes(Settings.Fit) ? Settings.Fit : null,
-      Difficulty: Within(Settings.Difficulty, SmallestDifficulty, LargestCount),
+      Difficulty: Storable('Difficulty', Within(Settings.Difficulty)),
     }));
   } catch {
     // A browser that keeps nothing plays on with what it has.

@@ -165,17 +165,10 @@ QString ReadEntity(const QString& Html, qsizetype& I)
     const QString Name = Html.mid(I + 1, Semicolon - I - 1);
     I = Semicolon + 1;
     bool Ok = false;
-    if (Name.startsWith(QLatin1String("#x")) || Name.startsWith(QLatin1String("#X"))) {
-        const uint Code = Name.mid(2).toUInt(&Ok, 16);
-        return Ok && Code > 0 && Code <= 0x10FFFF
-                   ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&Code), 1)
-                   : QString(QChar(0xFFFD));
-    }
     if (Name.startsWith(u'#')) {
-        const uint Code = Name.mid(1).toUInt(&Ok);
-        return Ok && Code > 0 && Code <= 0x10FFFF
-                   ? QString::fromUcs4(reinterpret_cast<const char32_t*>(&Code), 1)
-                   : QString(QChar(0xFFFD));
+        const bool Hex = Name.size() > 1 && (Name[1] == u'x' || Name[1] == u'X');
+        const char32_t Code = Name.mid(Hex ? 2 : 1).toUInt(&Ok, Hex ? 16 : 10);
+        return Ok && Code > 0 && Code <= 0x10FFFF ? QString::fromUcs4(&Code, 1) : QString(QChar(0xFFFD));
     }
     static const std::pair<const char*, char16_t> Named[] = {
         {"amp", u'&'},     {"lt", u'<'},       {"gt", u'>'},     {"quot", u'"'},    {"apos", u'\''},

@@ -107,9 +107,10 @@ void TSession::Changed()
 
 void TSession::AnnounceChange(const TPlayState& Before)
 {
+    const bool Switched = std::exchange(PickSwitched, false);
     if (Before.Serial != Serial)
         return; // the new puzzle has told its own news
-    const std::string Text = ChangeText(Puzzle, Before.MoveCount, Before.Selected);
+    const std::string Text = ChangeText(Puzzle, Before.MoveCount, Before.Selected && !Switched);
     if (!Text.empty())
         View.Announce(Text);
 }
@@ -143,6 +144,8 @@ void TSession::Release(TButton Button, int X, int Y, bool Inside)
             Click();
         // A release away from the chip pressed on is a drag, where the click's rules would do nothing.
         if (IsClick && Drag && !(*Drag == TCell{X, Y}) && GameEnabled()) {
+            // As any release on the board, the drag drops the hint's open question first.
+            CancelHint();
             DragFrom = Drag;
             const bool Jumped = DragJump(X, Y);
             DragFrom.reset();
@@ -200,6 +203,8 @@ bool TSession::ForgivenPick(int X, int Y)
     DropChip(P, *this);
     PickChip(P, *this, X, Y);
     View.SetPointer(TPointer::Ng);
+    // Told as a pick of its own, not as the pick that was there before.
+    PickSwitched = true;
     return true;
 }
 
@@ -399,7 +404,9 @@ void TSession::Command(TCommand Which)
         MenuOpened();
         break;
     case TCommand::Restart:
-        RestartPuzzle();
+        // Never under the answer's playback, whose next phases show the moves it has made.
+        if (GameEnabled())
+            RestartPuzzle();
         break;
     case TCommand::TakeBack: {
         const TPlayState Before = PlayState();
@@ -409,6 +416,7 @@ void TSession::Command(TCommand Which)
     }
     case TCommand::Redo: {
         const TPlayState Before = PlayState();
+        CancelHint();
         RedoMove();
         AnnounceChange(Before);
         break;

@@ -204,6 +204,8 @@ private:
     TCell Cursor;
 
     bool LeftPressedInside = false;
+    // A forgiving pick moved the pick to another chip since the last announcement.
+    bool PickSwitched = false;
     std::optional<TCell> DragFrom;
 
     // Answer playback: the move being shown, its phase, and the ticks of the present wait.

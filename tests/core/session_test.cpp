@@ -713,11 +713,7 @@ TEST_F(SessionTest, APressAndReleaseOnOneCellStaysAClick)
 
 // The drag's gesture holds the clicks' rules for the hint: the question open is dropped as the first click
 // drops it, so that the jump's own consequences (thinking ahead, the dead end's way back) follow.
-// Fault: Release makes the drag's jump without MouseUp, so nothing drops the open question. The busy
-// pointer stays and H does nothing until the next click or key; off the solution the front end's quiet
-// thinking replaces the question, whose answer then never comes; into a dead end its way back is never
-// asked (AskHint finds the question open), and the old question's answer is dropped as for another position.
-TEST_F(SessionTest, DISABLED_ADragDropsTheOpenQuestionAsAClickDoes)
+TEST_F(SessionTest, ADragDropsTheOpenQuestionAsAClickDoes)
 {
     struct TCase {
         const char* Name;
@@ -786,6 +782,15 @@ TEST_F(SessionTest, ForgivingPicksSwitchAndPutDownThePick)
     Session->ForgivingPicks = true;
     Do("click 3 1");
     EXPECT_EQ(Recorded("click 3 1"), Drop31 + TCalls{Said("Chip put down. 1 of 4 jumps.")});
+    // The pick taken over is told as the pick it now is.
+    Begin(1);
+    Session->ForgivingPicks = true;
+    Do("click 3 1");
+    const TCalls Switched = Recorded("click 4 1");
+    ASSERT_FALSE(Switched.empty());
+    EXPECT_EQ(Switched.back(),
+              Said("Picked the chip at column 4, row 1; it can land on column 2, row 1 or column 4, row 3. "
+                   "1 of 4 jumps."));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1006,11 +1011,8 @@ TEST_F(SessionTest, DuringTheAnswerNothingElsePlays)
 }
 
 // A front end that offers a command it was told is disabled still gets nothing done.
-TEST_F(SessionTest, DISABLED_ARestartDuringTheAnswerIsRefused)
+TEST_F(SessionTest, ARestartDuringTheAnswerIsRefused)
 {
-    // Fault: Command(TCommand::Restart) does not look at GameEnabled(): while the answer plays it takes
-    // the moves back under the playback, whose next phases then show History[0], a move never made (an
-    // assertion in a debug build), and the playback ends with no move shown.
     Do("command Midium1");
     EXPECT_FALSE(Session->Enabled(TCommand::Restart));
     EXPECT_EQ(Recorded("command Restart1"), TCalls{});
@@ -1109,8 +1111,9 @@ TEST_F(SessionTest, TheHintsAnswerIsShownOnlyForThePositionItWasAskedFor)
              TCalls{Cell(4, 2), Cell(4, 3), Cell(4, 1), "pointer Ng", "cursor (3,1)->(4,3)",
                     Said("Hint: jump from column 4, row 1 over column 4, row 2 to column 4, row 3. 1 of 4 "
                          "jumps.")}},
-        {"after the position changed it is dropped", 1, "right 1 1; key Hint",
-         "command Redo1; answer 1 Jump 1 1 3 1", Redo11 + TCalls{Jump11Said, "busy off"}},
+        {"a redo meanwhile drops the question, as its key does", 1, "right 1 1; key Hint",
+         "command Redo1; answer 1 Jump 1 1 3 1",
+         TCalls{"stop thinking", "busy off"} + Redo11 + TCalls{Jump11Said}},
         {"for an old question it is dropped",
          1,
          "key Hint; key Right; key Hint",

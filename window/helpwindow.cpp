@@ -56,8 +56,8 @@ const TElement* FindElement(const QString& Name)
 }
 
 // An attribute a help text may use, with a value that does nothing costly: links within the document
-// only, and small numbers for a table's lines and spacing (a cell spanning rows and columns takes seconds to
-// lay out).
+// only, and small numbers for a table's lines and spacing; no cell that spans rows or columns, which costs
+// the layout far more than the rest of a table.
 bool AllowedAttribute(const QString& Name, const QString& Value)
 {
     if (Name == QLatin1String("name") || Name == QLatin1String("id") || Name == QLatin1String("charset"))
@@ -294,7 +294,7 @@ private:
         ListItems += Name == QLatin1String("li");
         Cells += Name == QLatin1String("td") || Name == QLatin1String("th");
         if (Name == QLatin1String("table") && ++Tables > 1)
-            Simple = false; // a table in a table: its layout takes seconds at twenty deep
+            Simple = false; // a table in a table: each level multiplies the layout's time
         if (Element.Void || SelfClosing)
             return;
         if (EndsItself(Name) && !Open.isEmpty() && Open.last() == Name)

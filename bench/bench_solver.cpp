@@ -18,7 +18,17 @@
 // "proved_back/off" is the share of the moves off taken back where the nearest was proved: the exact
 // answer's share, which no solver could make smaller for those dead ends.
 //
-//   bench_solver [--puzzles=N] [--threads=T] [benchmark options]
+// The rows BM_ThinkLong, made with --seconds=S only, are the long thinking: each position asked for a
+// second of a fresh solver, as the hint first asks, and when that leaves it open asked on up to S seconds
+// from the start with the long thinking's larger table of lost positions (--table-mb=M, 256 unless
+// given; 0 keeps the usual table). "decided_%" counts those decided within the S seconds,
+// "decided_1s_%" those decided within the first; the times are those to the answer.
+//
+//   bench_solver [--puzzles=N] [--threads=T] [--nodes=L] [--seconds=S [--table-mb=M]] [benchmark options]
+//
+// L: the BM_Solve rows search at most L positions each instead of a second, so that two builds that look
+// at positions in the same order look at the same ones: their verdicts are the same, and their times
+// compare the cost of a position.
 //
 // N: positions per difficulty and distance (2 unless given, a run of a few minutes; 5 for the figures in
 // docs/BENCHMARKS.md, 20 for a closer look), and dead ends per difficulty 10 N. T: threads the solver may
@@ -50,6 +60,9 @@ using TClock = std::chrono::steady_clock;
 
 int PositionsPerCell = 2;
 int Threads = 0;
+int NodeLimit = 0;
+int LongSeconds = 0;
+int LongTableMB = 256;
 constexpr auto TimeLimit = std::chrono::seconds(1);
 constexpr int MostOff = 10;
 
@@ -182,7 +195,9 @@ void Ask(TSolver& Solver, const TPuzzle& P, TTally& Tally)
 {
     const std::clock_t CpuStart = std::clock();
     const auto Start = TClock::now();
-    const TSolveResult R = Solver.Solve(P, {.Deadline = Start + TimeLimit, .Threads = Threads});
+    const TSolveResult R =
+        NodeLimit > 0 ? Solver.Solve(P, {.MaxNodes = static_cast<uint64_t>(NodeLimit), .Threads = Threads})
+                      : Solver.Solve(P, {.Deadline = Start + TimeLimit, .Threads = Threads});
     Tally.Millis.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
     Tally.CpuMillis.push_back(1000.0 * static_cast<double>(std::clock() - CpuStart) / CLOCKS_PER_SEC);
     Tally.Positions += static_cast<double>(R.Nodes);
@@ -409,6 +424,48 @@ BENCHMARK(BM_WayBack)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+// The positions of BM_Solve, each asked for a second of a fresh solver and, when that leaves it open, on
+// with the long thinking's table up to LongSeconds from the start.
+void BM_ThinkLong(benchmark::State& State)
+{
+    TTally Last;
+    int DecidedInASecond = 0;
+    double MostBytes = 0;
+    for (auto _ : State)
+        ForEachPosition(static_cast<int>(State.range(0)), [&](const TPuzzle& P) {
+            TSolver Solver;
+            const std::clock_t CpuStart = std::clock();
+            const auto Start = TClock::now();
+            TSolveResult R = Solver.Solve(P, {.Deadline = Start + TimeLimit, .Threads = Threads});
+            uint64_t Nodes = R.Nodes;
+            if (R.Verdict != TVerdict::Unknown) {
+                ++DecidedInASecond;
+            } else {
+                std::unique_ptr<TLargeTable> Large;
+                if (LongTableMB > 0)
+                    Large =
+                        std::make_unique<TLargeTable>(Solver, static_cast<std::size_t>(LongTableMB) << 20);
+                R = Solver.Solve(P,
+                                 {.Deadline = Start + std::chrono::seconds(LongSeconds), .Threads = Threads});
+                Nodes += R.Nodes;
+                MostBytes = std::max(MostBytes, static_cast<double>(Solver.MemoryInUse()));
+            }
+            Last.Millis.push_back(std::chrono::duration<double, std::milli>(TClock::now() - Start).count());
+            Last.CpuMillis.push_back(1000.0 * static_cast<double>(std::clock() - CpuStart) / CLOCKS_PER_SEC);
+            Last.Positions += static_cast<double>(Nodes);
+            if (R.Verdict == TVerdict::Solvable) {
+                ++Last.Won;
+                Last.Wrong += JumpsWin(P, R.Jumps) ? 0 : 1;
+            } else {
+                ++(R.Verdict == TVerdict::NotSolvable ? Last.Lost : Last.Unknown);
+            }
+        });
+    Report(State, Last);
+    const double Count = Last.Won + Last.Lost + Last.Unknown;
+    State.counters["decided_1s_%"] = Count > 0 ? 100.0 * DecidedInASecond / Count : 0;
+    State.counters["table_MB"] = MostBytes / (1 << 20);
+}
+
 // Takes "--Name=Value" out of the arguments, for the options Google Benchmark does not know.
 bool TakeOption(int& Argc, char** Argv, const char* Name, int& Value)
 {
@@ -432,6 +489,15 @@ int main(int argc, char** argv)
         PositionsPerCell = std::max(1, PositionsPerCell);
     if (!TakeOption(argc, argv, "--threads=", Threads))
         Threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    TakeOption(argc, argv, "--nodes=", NodeLimit);
+    TakeOption(argc, argv, "--table-mb=", LongTableMB);
+    if (TakeOption(argc, argv, "--seconds=", LongSeconds) && LongSeconds > 0)
+        for (const int Difficulty : {10, 30, 108, 300})
+            benchmark::RegisterBenchmark("BM_ThinkLong", BM_ThinkLong)
+                ->ArgName("difficulty")
+                ->Arg(Difficulty)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -33,8 +33,8 @@ struct TSolveResult {
     uint64_t Nodes = 0;
 };
 
-// The table of lost positions that a long thinking takes: where 16 MB cannot hold what a lost position of
-// 25 to 30 chips needs proved, 256 MB can.
+// The table of lost positions that a long thinking takes: a proof of many seconds proves far more
+// positions lost than the usual table holds, and proves them again once they have fallen out of it.
 inline constexpr std::size_t LongThinkingTableBytes = std::size_t{256} << 20;
 
 // Solves positions of one puzzle at a time. Positions proved lost, and those proved won, are remembered

@@ -28,7 +28,7 @@ namespace qim::solver {
 namespace {
 
 // How far below 0 a weight may go, against the least weight of a final cell, 1. On small generated
-// boards 64 proves a twentieth more positions lost than 4 did.
+// boards a deep floor proves more positions lost than a shallow one (docs/BENCHMARKS.md).
 constexpr double Floor = 64;
 
 struct TTriple {

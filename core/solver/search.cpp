@@ -26,7 +26,7 @@ TOutcome TSearch::MainRound(int Round)
     const int Growth = std::min(2 * Round, 40);
     // A way back onto the solution is short when there is one: the search for it gets an eighth of the
     // depth-first search's positions, in the first four rounds only. Given as many as that search in
-    // every round, it took six tenths of what proving a lost position cost, and decided no more.
+    // every round, it took most of what proving a lost position cost, and decided no more.
     if (Guide && Round < 4) {
         const TOutcome Back = Rejoin(2 + 2 * Round, uint64_t{250} << Growth);
         if (Back == TOutcome::Won || (Back == TOutcome::Stopped && !RoundOver))
@@ -41,7 +41,7 @@ TOutcome TSearch::MainRound(int Round)
     }
     const TOutcome Outcome = DepthFirst(uint64_t{2000} << Growth);
     // A wider beam would need more memory than a game should take (a layer of 32768 positions on the
-    // largest board takes some 13 MB, and its candidates more); from there on only the depth-first
+    // largest board takes tens of megabytes with its weighed jumps); from there on only the depth-first
     // search grows.
     if (Outcome != TOutcome::Stopped || !RoundOver || Growth > 8 || !BeamPays(std::size_t{128} << Growth))
         return Outcome;
@@ -54,9 +54,7 @@ TOutcome TSearch::HelperRound(int Round)
     // The beam first, as wide as the main search's later rounds; along the stored solution in the first
     // round, which on a large board is all that a second allows, and by shape alone in the others, as the
     // main search's beams along the solution grow as wide. Beams by shape alone in every round after the
-    // first, rather than in every other, decided 35 instead of 33 of the 50 positions of difficulty 30
-    // within one second on two threads (both wins of 8192 wide beams, found sooner), and as many at
-    // difficulty 10, 108 and 300.
+    // first, rather than in every other, find the wins of wide beams sooner (docs/BENCHMARKS.md).
     const std::size_t Width = std::size_t{128} << (Growth + 2 * Variant);
     if (Growth + 2 * Variant <= 8 && BeamPays(Width)) {
         const TOutcome Outcome = Beam(Width, Round == 0);

@@ -135,9 +135,8 @@ public:
     void StudyBoard();
     // False when one of the proofs of loss shows the position lost. SeekReach: whether to seek the cells
     // that no chip can ever reach (see proofs.cpp), the dearest of the proofs. The searches seek them at
-    // their start only: at every position of the depth-first proofs of loss measured (25 and 27 chips, at
-    // difficulty 10 and 30), they cut the positions searched by 6% to 35% and took 1.2 to 1.6 times the
-    // time; in the beams they decided no more.
+    // their start only: at every position of a depth-first proof of loss they cut the positions searched
+    // less than they cost in time, and in the beams they decided no more (docs/BENCHMARKS.md).
     bool MayBeWon(bool SeekReach = true);
     // The table holds the position: it was proved lost. The table's most chips spare the look in the
     // early part of a search, where no position of as many chips is in it.
@@ -204,7 +203,7 @@ private:
     static constexpr std::size_t SplitLevels = 3;
     // On a small board, a position of few chips gets no beam wider than this. Its wins there come from
     // narrower beams, and the lost ones need millions of positions of depth-first search, which both
-    // threads then share: lost positions of 25 chips were proved in half the time, wide beams left out.
+    // threads then share: lost positions were proved in far less time with the wide beams left out.
     // On larger boards such positions are often won only by a wide beam.
     static constexpr int FewChips = 40;
     static constexpr int SmallBoard = 100; // cells
@@ -281,9 +280,8 @@ private:
         if (Ranked)
             OrderJumps(First, End);
         // The table's buckets for the positions after the jumps are asked for at once: most of these
-        // positions, deep in a proof of loss, are over within a few hundred nanoseconds, which a look
-        // into a table of 16 MB would otherwise take alone. Proofs of 2.5 to 16 million positions took 10
-        // to 15% less time.
+        // positions, deep in a proof of loss, are over in less time than a look into the table would
+        // otherwise take alone.
         if (ChipCount - 1 <= Lost.MostChips())
             for (std::size_t I = First; I < End; ++I) {
                 uint64_t K = Key;
@@ -312,10 +310,8 @@ private:
     // The depth-first search (depthfirst.cpp).
     // Below its first levels, the depth-first search tries the jumps of a position of this many chips or
     // fewer in the order found. Deep in a proof of loss every jump is tried whatever the order, and
-    // ranking them took a fifth to three tenths of the proof's time: four lost positions of 25 and 27
-    // chips (difficulty 10 and 30, one thread) were proved in 0.30, 0.78, 2.8 and 3.2 s instead of 0.43,
-    // 1.06, 3.6 and 3.8 s, with as many positions searched within 0.5%; the positions the benchmark
-    // decides were as many.
+    // ranking them took a good part of the proof's time for next to no positions saved
+    // (docs/BENCHMARKS.md).
     static constexpr int PlainChips = 20;
     TOutcome DepthFirst(uint64_t Limit);
     TOutcome Search();

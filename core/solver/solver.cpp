@@ -23,9 +23,8 @@ constexpr bool ThreadsAvailable = false;
 #else
 constexpr bool ThreadsAvailable = true;
 #endif
-// Beyond four threads the helpers repeat what the others search: on a machine of 15 processors the same
-// 100 positions (difficulty 30 and 108, a second each) were decided 80% and 48% with two threads, 82% and
-// 48% with four and 82% and 48% with eight, for twice the processor time again.
+// Beyond four threads the helpers repeat what the others search: eight decide no more positions than
+// four, for twice the processor time again (docs/BENCHMARKS.md).
 constexpr int MostThreads = 4;
 
 // The rest of the stored solution, if the moves so far follow it and it still plays out here to one chip.

@@ -78,12 +78,11 @@ TSolveBudget ShareOf(const TSolveBudget& Budget, uint64_t Spent, double Share)
 // solution's side, 1, 2, 4, 8, ... moves off while they turn out won, then halving the range up to the
 // first not shown won, each get a tenth of what is left; all the rest goes to the position just after
 // the farthest won, to prove it lost, again while it turns out won. Given half of what was left each, as
-// they once were, the positions in the middle of the range took most of the second at difficulty 30 and
-// were left open, while those a few moves nearer the solution, tried after them, got nothing. Trying the
-// positions inward from the caller's side as well (a twentieth of what was left each, while they were
-// proved lost) proved lost positions of up to 60 chips, but never the one just after the farthest won:
-// the nearest was proved for 20% to 22% of the dead ends of difficulty 30 with it, in four runs, and for
-// 24% in four without.
+// they once were, the positions in the middle of the range took most of the second and were left open,
+// while those a few moves nearer the solution, tried after them, got nothing. Trying the positions
+// inward from the caller's side as well (a share each, while they were proved lost) proved lost
+// positions of many chips, but never the one just after the farthest won, and the nearest was proved
+// for fewer dead ends (docs/BENCHMARKS.md).
 TWayBack FindWayBack(TSolver& Solver, const TPuzzle& P, const TSolveBudget& Budget)
 {
     TWayBack Result;

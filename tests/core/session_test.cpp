@@ -142,6 +142,10 @@ public:
         Thought = std::make_unique<TPuzzle>(*Request.Position);
     }
     void StopThinking() override { Calls.push_back("stop thinking"); }
+    void ShowThinking(bool Shown, std::chrono::milliseconds Limit) override
+    {
+        Calls.push_back(Shown ? "thinking up to " + std::to_string(Limit.count()) + "ms" : "thinking off");
+    }
     void ShowBusy(bool Now) override
     {
         Calls.push_back(Now ? "busy on" : "busy off");
@@ -392,6 +396,12 @@ private:
         } else if (Word == "forgiving") {
             In >> X;
             S.ForgivingPicks = X != 0;
+        } else if (Word == "enough") {
+            S.StopLongThinking();
+        } else if (Word == "jumps") {
+            // The solution's length the long thinking's limit grows with; the board stays as laid.
+            In >> X;
+            S.Puzzle.SolutionLength = static_cast<int16_t>(X);
         } else if (Word == "making") {
             In >> X;
             S.SetMaking(X != 0);
@@ -1521,6 +1531,100 @@ TEST_F(SessionTest, APuzzleMadeHereIsTheGeneratorsWithItsNews)
     const TCell Start = KeyCursorStart(P);
     EXPECT_EQ(Recorded("key Up"), TCalls{"cursor none->" + CellName(Start.X, Start.Y)})
         << "the cursor went with the old board";
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The long thinking: on a large board, a first answer of "not known" is followed by more of the same
+// question, in steps, shown to the player, until the position is decided, the limit is reached, Stop or
+// Escape asks for the best answer so far, or the player acts.
+
+TEST_F(SessionTest, AnOpenPositionOnALargeBoardIsThoughtOnInStepsUpToTheLimit)
+{
+    const std::string Said10 = Said(ThinkingLongText(std::chrono::seconds(10)));
+    const std::string NotKnownBox =
+        "box TakeBack #1 [Take back 1]: Whether this position can still be won is not known: no answer was "
+        "found "
+        "within 10 seconds.\nTake back 1 move to reach an earlier position known to be winnable; a nearer "
+        "one "
+        "may exist.\nThe game goes on thinking about it: press H again in a few seconds.";
+    const TFlowCase Cases[] = {
+        {"the first second's open answer goes on",
+         1,
+         "jumps 120; key Hint",
+         "answer 1 NotKnown 1 0",
+         {"thinking up to 10000ms", Said10, "think Answer #2 2000ms"}},
+        {"step after step, to the limit, and the best answer so far in its box",
+         1,
+         "jumps 120; key Hint; answer 1 NotKnown 1 0",
+         "answer 2 NotKnown 0 0; answer 3 NotKnown 0 0; answer 4 NotKnown 0 0; answer 5 NotKnown 0 0; "
+         "answer 6 NotKnown 0 0",
+         {"think Answer #3 2000ms", "think Answer #4 2000ms", "think Answer #5 2000ms",
+          "think Answer #6 1000ms", "thinking off", "busy off", "think ThinkOn 5000ms", NotKnownBox}},
+        {"a step that decides answers at once",
+         1,
+         "jumps 120; key Hint; answer 1 NotKnown 1 0",
+         "answer 2 Jump 4 1 4 3",
+         {"thinking off", "busy off", Cell(4, 2), Cell(4, 3), Cell(4, 1), "pointer Ng", "cursor none->(4,3)",
+          Said("Hint: jump from column 4, row 1 over column 4, row 2 to column 4, row 3. 1 of 120 jumps.")}},
+        {"Stop has the best answer so far",
+         1,
+         "jumps 120; key Hint; answer 1 NotKnown 1 0; answer 2 NotKnown 0 0",
+         "enough",
+         {"stop thinking", "thinking off", "busy off", "think ThinkOn 5000ms",
+          "box TakeBack #1 [Take back 1]: Whether this position can still be won is not known: no answer was "
+          "found within 3 seconds.\nTake back 1 move to reach an earlier position known to be winnable; a "
+          "nearer "
+          "one may exist.\nThe game goes on thinking about it: press H again in a few seconds."}},
+        {"so does Escape, which drops nothing else",
+         1,
+         "jumps 120; key Hint; answer 1 NotKnown 1 0",
+         "key Cancel",
+         {"stop thinking", "thinking off", "busy off", "think ThinkOn 5000ms",
+          "box TakeBack #1 [Take back 1]: Whether this position can still be won is not known: no answer was "
+          "found within one second.\nTake back 1 move to reach an earlier position known to be winnable; a "
+          "nearer one may exist.\nThe game goes on thinking about it: press H again in a few seconds."}},
+        {"a move drops it all", 1, "jumps 120; key Hint; answer 1 NotKnown 1 0",
+         "right 1 1; answer 2 Jump 1 1 3 1",
+         TCalls{
+             "stop thinking", "thinking off", "busy off", Cell(2, 1), Cell(3, 1), Cell(1, 1), "caption",
+             "commands",
+             Said("Jump taken back, from column 1, row 1 over column 2, row 1 to column 3, row 1. 0 of 120 "
+                  "jumps.")}},
+        {"a small board answers after its second",
+         1,
+         "key Hint",
+         "answer 1 NotKnown 0 0",
+         {"busy off", "think ThinkOn 5000ms",
+          "box Information #1: Whether this position can still be won is not known: no answer was found "
+          "within "
+          "one second.\nThe game goes on thinking about it: press H again in a few seconds."}},
+    };
+    for (const TFlowCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        Begin(Case.Moves);
+        Do(Case.Setup);
+        EXPECT_EQ(Recorded(Case.Steps), Case.Expected);
+    }
+    Begin(1);
+    Session->LongThinkingOn = false;
+    Do("jumps 120; key Hint");
+    const TCalls Off = Recorded("answer 1 NotKnown 0 0");
+    ASSERT_FALSE(Off.empty());
+    EXPECT_EQ(Off.front(), "busy off") << "with the long thinking off, the first answer is the last";
+}
+
+TEST_F(SessionTest, TheLongThinkingsLimitGrowsWithTheBoard)
+{
+    struct TCase {
+        int Jumps;
+        int Milliseconds;
+    };
+    const TCase Cases[] = {{4, 0}, {45, 0}, {60, 0}, {85, 6500}, {110, 10000}, {400, 10000}, {1060, 10000}};
+    for (const TCase& Case : Cases) {
+        TPuzzle P;
+        P.SolutionLength = static_cast<int16_t>(Case.Jumps);
+        EXPECT_EQ(LongThinkingLimit(P).count(), Case.Milliseconds) << Case.Jumps << " jumps";
+    }
 }
 
 } // namespace

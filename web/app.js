@@ -177,6 +177,8 @@ for (const Button of document.querySelectorAll('#bar button'))
       RunGameItem(Button.dataset.command);
   });
 
+$('StopThinking').addEventListener('click', () => Call(() => Core._qim_stop_long_thinking()));
+
 WireOpen(PuzzleOpened);
 
 // ------------------------------------------------------------------------------------------------

@@ -6,8 +6,6 @@ export const Core = await CoreFrom(self.QimCore);
 export const Codes = CodesOf(Core);
 export const Text = Pointer => Core.UTF8ToString(Pointer);
 export const Named = Name => Text(Core.ccall('qim_text', 'number', ['string'], [Name]));
-// A cell or a jump's end, packed by the core as X * 256 + Y.
-export const Unpack = Packed => ({ X: Packed >> 8, Y: Packed & 255 });
 
 // The puzzle file's bytes of the puzzle in play, or null with the core's message left for qim_error_text.
 export function EncodedBytes() {

@@ -6,7 +6,9 @@ const Section = `
 <ul>
 <li><b>The status line</b> above the board shows your progress, for example <b>3 / 25 jumps</b>: the
 jumps made, then the jumps the solution takes. While the answer plays it says so, and a tap stops it;
-while a hint thinks it says <b>Thinking…</b>.</li>
+while a hint thinks it says <b>Thinking…</b>. On a large board the hint may go on thinking for some
+seconds more; the line then says how long at most, beside a <b>Stop</b> button that gives the answer as far
+as it goes.</li>
 <li><b>Pick a chip</b>: tap a chip that can jump. The cells where it can land light up. <b>Move</b>: tap
 one of them, or <b>drag</b> the chip there with your finger (or the mouse) and let go.</li>
 <li><b>Pick another chip</b>: tap it, if it can jump; there is no need to put the first one down. <b>Put

@@ -167,6 +167,10 @@ public:
     }
     void StopThinking() override { Add(TEvent("Stop")); }
     void ShowBusy(bool Busy) override { Add(TEvent("Busy").Add("On", Busy ? 1 : 0)); }
+    void ShowThinking(bool Shown, std::chrono::milliseconds Limit) override
+    {
+        Add(TEvent("Thinking").Add("On", Shown ? 1 : 0).Add("Limit", Limit.count()));
+    }
     void SetPointer(TPointer Pointer) override { Add(TEvent("Pointer").Add("Kind", PointerName(Pointer))); }
     void KeyCursorMoved(std::optional<TCell> /*Was*/, std::optional<TCell> Now) override
     {
@@ -460,6 +464,11 @@ EMSCRIPTEN_KEEPALIVE void qim_cancel_hint()
 {
     Session().CancelHint();
 }
+// The long thinking's Stop: the best answer found so far, at once.
+EMSCRIPTEN_KEEPALIVE void qim_stop_long_thinking()
+{
+    Session().StopLongThinking();
+}
 // The page's rules for a finger, and the times of the hint's answer and of the quiet thinking after a
 // jump off the stored solution (the tests ask for none).
 EMSCRIPTEN_KEEPALIVE void qim_set_page_rules(int HintBudgetMs, int PonderBudgetMs)
@@ -633,10 +642,15 @@ EMSCRIPTEN_KEEPALIVE const char* qim_text(const char* Name)
         const char* Name;
         const char* Text;
     } Fixed[] = {
-        {"ProgramTitle", ProgramTitle},       {"AnswerModeCaption", AnswerModeCaption},
-        {"SolvedQuestion", SolvedQuestion},   {"RestartQuestion", RestartQuestion},
-        {"AboutTitle", AboutTitle},           {"DifficultyDialogTitle", DifficultyDialogTitle},
-        {"OpenDialogTitle", OpenDialogTitle}, {"SaveDialogTitle", SaveDialogTitle},
+        {"ProgramTitle", ProgramTitle},
+        {"AnswerModeCaption", AnswerModeCaption},
+        {"StopThinkingCaption", StopThinkingCaption},
+        {"SolvedQuestion", SolvedQuestion},
+        {"RestartQuestion", RestartQuestion},
+        {"AboutTitle", AboutTitle},
+        {"DifficultyDialogTitle", DifficultyDialogTitle},
+        {"OpenDialogTitle", OpenDialogTitle},
+        {"SaveDialogTitle", SaveDialogTitle},
     };
     for (const auto& F : Fixed)
         if (N == F.Name)

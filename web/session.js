@@ -7,7 +7,8 @@ import * as Boxes from './dialogs.js';
 import { Download } from './files.js';
 import { THintWorkers } from './hint.js';
 import {
-  Announce, Board, FitCellSize, Game, RedrawBoard, SetPointer, UpdateCaption, UpdateCommands, UpdateStatus,
+  Announce, Board, FitCellSize, Game, RedrawBoard, SetPointer, ShowStop, UpdateCaption, UpdateCommands,
+  UpdateStatus,
 } from './view.js';
 
 // What follows a solved puzzle: the page's new puzzle, which knows the difficulty and the room.
@@ -134,6 +135,11 @@ function Pump() {
     case 'Busy':
       Game.Thinking = E.On === 1;
       document.body.style.cursor = Game.Thinking ? 'progress' : '';
+      UpdateStatus();
+      break;
+    case 'Thinking':
+      Game.ThinkingFor = E.On === 1 ? E.Limit : 0;
+      ShowStop(E.On === 1);
       UpdateStatus();
       break;
     case 'Pointer':

@@ -24,6 +24,7 @@ export const Game = {
   KeyCursor: null, // shown at {X, Y}, or null
   Playing: false, // the answer playback runs
   Thinking: false, // the hint's question is open
+  ThinkingFor: 0, // the longest the hint goes on thinking, in ms, while it does so visibly
 };
 
 // The viewport's size, and the room the board has in it between the page's bars, as last measured:
@@ -73,10 +74,18 @@ export function UpdateStatus() {
   let Words = Text(Core._qim_status_text());
   if (Game.Playing)
     Words = 'Answer \u2013 tap or click to stop';
+  else if (Game.Thinking && Game.ThinkingFor > 0)
+    Words = `Thinking\u2026 up to ${Math.round(Game.ThinkingFor / 1000)} s`;
   else if (Game.Thinking)
     Words = 'Thinking\u2026';
   if (Status.textContent !== Words)
     Status.textContent = Words;
+}
+
+// The Stop beside the status line while the hint thinks on visibly.
+export function ShowStop(Shown) {
+  $('StopThinking').textContent = Named('StopThinkingCaption');
+  $('StopThinking').hidden = !Shown;
 }
 
 // A note under the status line, until the next puzzle.

@@ -859,6 +859,39 @@ describe('the web page', () => {
     await Page.close();
   });
 
+  test('the hint that thinks on visibly says so in the status line, beside a Stop that ends it with what it knows', async () => {
+    const Page = await OpenPage('?seed=21');
+    await Page.evaluate(() => localStorage.setItem('qim.settings', JSON.stringify({ Difficulty: 200 })));
+    // No time for the first answer nor beforehand, so that the hint goes on thinking, in steps.
+    await OpenPage('?seed=21&hintms=0&ponderms=0', Page);
+    const Puzzle = ReadPuzzle((await Saved(Page)).Bytes);
+    const [First] = Puzzle.Solution;
+    // A jump off the stored solution: a chip other than the solution's first that can jump.
+    for (const Id of await Page.$$eval('[aria-description="chip"]', L => L.map(C => C.id))) {
+      const [X, Y] = /^c(\d+)_(\d+)$/.exec(Id).slice(1).map(Number);
+      if (X === First.From.X && Y === First.From.Y)
+        continue;
+      await ClickCell(Page, X, Y);
+      if (await CellState(Page, X, Y) === 'picked chip')
+        break;
+    }
+    const Landing = /^c(\d+)_(\d+)$/.exec(await Page.$eval('[aria-description="landing cell"]', C => C.id)).slice(1).map(Number);
+    await ClickCell(Page, ...Landing);
+    assert.deepEqual(await Progress(Page), [1, Puzzle.Solution.length]);
+    await Page.keyboard.press('h');
+    await Page.waitForFunction(() => !document.getElementById('StopThinking').hidden, { timeout: 5000 });
+    assert.match(await Status(Page), /^Thinking\u2026 up to \d+ s$/);
+    const Stop = await (await Page.$('#StopThinking')).boundingBox();
+    assert.ok(Stop.width >= 44 && Stop.height >= 44, JSON.stringify(Stop));
+    await Page.click('#StopThinking');
+    // The answer as it stands: a box (not known, or lost, with its way back) or the hint's jump.
+    await Page.waitForFunction(() => document.querySelector('dialog[open]') || /^Hint: jump/.test(document.getElementById('news').textContent));
+    assert.equal(await Page.$eval('#StopThinking', B => B.hidden), true);
+    assert.equal(await Status(Page), `1 / ${Puzzle.Solution.length} jumps`);
+    await Page.evaluate(() => localStorage.removeItem('qim.settings'));
+    await Page.close();
+  });
+
   test('no console errors on any page', () => {
     assert.deepEqual(Problems, []);
   });

@@ -69,6 +69,14 @@ function Released(Event) {
 }
 
 Grid.addEventListener('pointerup', Released);
+// A mouse let go off the board, where the board hears nothing of it, ends the press: as before, the
+// release itself does nothing.
+document.addEventListener('pointerup', Event => {
+  if (Pressed && Pressed.Id === Event.pointerId && !Grid.contains(Event.target)) {
+    Pressed = null;
+    Dragged.hidden = true;
+  }
+});
 Grid.addEventListener('pointercancel', () => {
   Pressed = null;
   Dragged.hidden = true;

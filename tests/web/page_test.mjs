@@ -839,6 +839,21 @@ describe('the web page', () => {
       assert.deepEqual([await CellState(Page, First.From.X, First.From.Y), await CellState(Page, Middle.X, Middle.Y),
         await CellState(Page, First.To.X, First.To.Y)], ['hole', 'hole', 'chip']);
       assert.match(await News(Page), /^Jump from column \d+, row \d+ over .* to .*\. 1 of \d+ jumps\.$/);
+      if (!Size.hasTouch) {
+        // A drag let go off the board does nothing, and the board plays on.
+        const [, Second] = Puzzle.Solution;
+        const Start = await Centre(Second.From);
+        const Heading = await (await Page.$('#heading')).boundingBox();
+        await Page.mouse.move(Start.X, Start.Y);
+        await Page.mouse.down();
+        await Page.mouse.move(Heading.x + 2, Heading.y + 2, { steps: 4 });
+        await Page.mouse.up();
+        assert.equal(await Page.$eval('#dragged', D => D.hidden), true);
+        assert.deepEqual(await Progress(Page), [1, Puzzle.Solution.length]);
+        await ClickCell(Page, Second.From.X, Second.From.Y);
+        await ClickCell(Page, Second.To.X, Second.To.Y);
+        assert.deepEqual(await Progress(Page), [2, Puzzle.Solution.length]);
+      }
       await Page.close();
     }
   });

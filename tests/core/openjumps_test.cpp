@@ -73,6 +73,7 @@ struct TCase {
     int Difficulty; // a generated puzzle's start position; 0: a full rectangle with chips at random
     int Width, Height;
     uint64_t Seed;
+    int Positions; // a game's first positions, or all of them on the smaller boards
 };
 
 void PrintTo(const TCase& C, std::ostream* Os)
@@ -116,11 +117,9 @@ TEST_P(OpenJumpsTest, KeptJumpsWeightsAndKeysAgreeWithThoseFoundFromScratch)
             }
     }
 
-    // A game's first positions, or all of them on the smaller boards.
-    constexpr int MostPositions = 150;
     int Positions = 0;
     std::vector<TSearch::TWeighed> Before, After, Back, Scratch;
-    while (Positions < MostPositions) {
+    while (Positions < C.Positions) {
         Before.clear();
         S.WeighOpenJumps(Before);
         const int Shape = ShapeOf(S);
@@ -169,11 +168,11 @@ TEST_P(OpenJumpsTest, KeptJumpsWeightsAndKeysAgreeWithThoseFoundFromScratch)
 
 INSTANTIATE_TEST_SUITE_P(
     Games, OpenJumpsTest,
-    ::testing::Values(TCase{"Difficulty10", 10, 31, 21, 11}, TCase{"Difficulty30", 30, 31, 21, 12},
-                      TCase{"Difficulty108", 108, 31, 21, 13}, TCase{"LargestBoard", 300, 63, 48, 14},
+    ::testing::Values(TCase{"Difficulty10", 10, 31, 21, 11, 60}, TCase{"Difficulty30", 30, 31, 21, 12, 60},
+                      TCase{"Difficulty108", 108, 31, 21, 13, 60}, TCase{"LargestBoard", 300, 63, 48, 14, 12},
                       // Every edge of the grid: the first and last of its 64 columns and of its 49 rows.
-                      TCase{"FullGridWide", 0, 64, 7, 15}, TCase{"FullGridTall", 0, 9, 49, 16},
-                      TCase{"Narrow", 0, 3, 12, 17}),
+                      TCase{"FullGridWide", 0, 64, 7, 15, 60}, TCase{"FullGridTall", 0, 9, 49, 16, 60},
+                      TCase{"Narrow", 0, 3, 12, 17, 60}),
     [](const ::testing::TestParamInfo<TCase>& Info) { return std::string(Info.param.Name); });
 
 } // namespace

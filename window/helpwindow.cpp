@@ -181,18 +181,49 @@ QString ReadEntity(const QString& Html, qsizetype& I)
     return QLatin1Char('&') + Name + QLatin1Char(';');
 }
 
-// The longest word and the number of lines of a plain text.
-void MeasureText(const QString& Text, int& LongestWord, int& Lines)
-{
-    LongestWord = 0;
-    Lines = Text.isEmpty() ? 0 : 1;
-    int Word = 0;
-    for (const QChar C : Text) {
-        if (C == u'\n')
-            ++Lines;
+// What of a text costs the layout most: its longest word, its combining marks (accents and the like, each
+// shaped onto the character before it) and its lines.
+struct TTextCost {
+    int Word = 0, LongestWord = 0;
+    int MarkRun = 0, LongestMarkRun = 0, Marks = 0;
+    int Lines = 0;
+
+    void Add(QChar C)
+    {
         Word = BreaksWord(C.unicode()) ? 0 : Word + 1;
         LongestWord = std::max(LongestWord, Word);
+        MarkRun = C.isMark() ? MarkRun + 1 : 0;
+        Marks += MarkRun > 0;
+        LongestMarkRun = std::max(LongestMarkRun, MarkRun);
     }
+    void Add(const QString& Text)
+    {
+        for (const QChar C : Text)
+            Add(C);
+    }
+    bool Within() const
+    {
+        return LongestWord <= MaxHelpWordLength && LongestMarkRun <= MaxHelpMarksInARow &&
+               Marks <= MaxHelpMarks && Lines <= MaxHelpLines;
+    }
+    // Why a text beyond the limits is not shown.
+    QString Refusal() const
+    {
+        if (LongestWord > MaxHelpWordLength)
+            return QStringLiteral("it holds a word of more than %1 characters").arg(MaxHelpWordLength);
+        if (LongestMarkRun > MaxHelpMarksInARow || Marks > MaxHelpMarks)
+            return QStringLiteral(
+                "it holds more accents and other combining marks than the help viewer shows");
+        return QStringLiteral("it holds more than %1 lines").arg(MaxHelpLines);
+    }
+};
+
+TTextCost CostOfText(const QString& Text)
+{
+    TTextCost Cost;
+    Cost.Add(Text);
+    Cost.Lines = Text.isEmpty() ? 0 : static_cast<int>(Text.count(u'\n')) + !Text.endsWith(u'\n');
+    return Cost;
 }
 
 // One pass over a document: whether it keeps to the elements and limits laid out as HTML, and its text
@@ -208,16 +239,16 @@ public:
 
     bool LaidOutAsHtml() const
     {
-        return Simple && LongestWord <= MaxHelpWordLength && Deepest <= MaxHelpNesting &&
-               Elements <= MaxHelpElements && ListItems <= MaxHelpListItems && Cells <= MaxHelpTableCells &&
-               TableText <= MaxHelpTableText;
+        return Simple && Cost.Within() && Deepest <= MaxHelpNesting && Elements <= MaxHelpElements &&
+               ListItems <= MaxHelpListItems && Cells <= MaxHelpTableCells && TableText <= MaxHelpTableText;
     }
     const QString& Text() const { return PlainText; }
 
 private:
     const QString& Html;
     bool Simple = true;
-    int Word = 0, LongestWord = 0, Elements = 0, ListItems = 0, Cells = 0, Tables = 0, Deepest = 0;
+    TTextCost Cost; // of the text as laid out, lines aside
+    int Elements = 0, ListItems = 0, Cells = 0, Tables = 0, Deepest = 0;
     qsizetype TableText = 0;
     QVector<QString> Open;
     QString PlainText;
@@ -263,7 +294,7 @@ private:
             Hidden = std::max(0, Hidden + (Tag.End ? -1 : 1));
         Simple = Simple && Element && Tag.Allowed;
         if (!Element || Element->Block) {
-            Word = 0;
+            Cost.Add(QChar(u'\n'));
             if (Tag.Name == QLatin1String("br"))
                 PlainText += u'\n';
             else
@@ -311,8 +342,7 @@ private:
         else if (Hidden == 0 && !PlainText.isEmpty() && !PlainText.endsWith(u' ') &&
                  !PlainText.endsWith(u'\n'))
             PlainText += u' ';
-        Word = Space || BreaksWord(Character[0].unicode()) ? 0 : Word + static_cast<int>(Character.size());
-        LongestWord = std::max(LongestWord, Word);
+        Cost.Add(Space ? QString(QChar(u' ')) : Character);
         if (Tables > 0)
             TableText += Character.size();
     }
@@ -325,14 +355,9 @@ THelpContent HelpContentFor(const QString& Html)
     const THelpScan Scan(Html);
     if (Scan.LaidOutAsHtml())
         return {THelpContent::TKind::Html, Html, QString()};
-    int TextWord = 0, Lines = 0;
-    MeasureText(Scan.Text(), TextWord, Lines);
-    if (TextWord > MaxHelpWordLength)
-        return {THelpContent::TKind::Refused, QString(),
-                QStringLiteral("it holds a word of more than %1 characters").arg(MaxHelpWordLength)};
-    if (Lines > MaxHelpLines)
-        return {THelpContent::TKind::Refused, QString(),
-                QStringLiteral("it holds more than %1 lines").arg(MaxHelpLines)};
+    const TTextCost Cost = CostOfText(Scan.Text());
+    if (!Cost.Within())
+        return {THelpContent::TKind::Refused, QString(), Cost.Refusal()};
     return {THelpContent::TKind::PlainText, Scan.Text(), QString()};
 }
 

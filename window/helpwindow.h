@@ -24,11 +24,15 @@ inline constexpr int MaxHelpListItems = 1000;
 inline constexpr int MaxHelpTableCells = 200;
 inline constexpr int MaxHelpTableText = 16384; // characters in tables, whose layout costs the most
 inline constexpr int MaxHelpLines = 10000;
+// Combining marks (accents and the like) cost the layout more the more of them stand on one character.
+inline constexpr int MaxHelpMarksInARow = 8;
+inline constexpr int MaxHelpMarks = 100000;
 
 // How a help document is shown: as HTML when it keeps to the few elements and attributes a help text
 // needs (headings, paragraphs, lists, a table, emphasis, links within the document) and within the limits
 // above; else as its text alone, tags left out; or not at all when even its text has a word longer than
-// MaxHelpWordLength or more than MaxHelpLines lines, with the reason as a phrase for the player. Nothing
+// MaxHelpWordLength, more combining marks than allowed or more than MaxHelpLines lines, with the reason as
+// a phrase for the player. Nothing
 // that the viewer would load from elsewhere (an image, a style sheet, a link to another file) is shown.
 struct THelpContent {
     enum class TKind { Html, PlainText, Refused };

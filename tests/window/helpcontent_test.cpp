@@ -107,6 +107,11 @@ TEST(HelpContent, OnlyAHelpTextOfTheFewElementsItNeedsIsLaidOutAsHtml)
         {"a font", "<font size=\"7\">x</font>", TKind::PlainText},
         {"a tag without its end", "<p>x</p><b", TKind::PlainText},
         {"lines beyond the limit", Repeat("a<br>", MaxHelpLines + 1), TKind::Refused},
+        {"a letter with as many accents as are shown",
+         "<p>a" + Repeat("\xCC\x81", MaxHelpMarksInARow) + " b</p>", TKind::Html},
+        {"a letter with one accent more", "<p>a<b>" + Repeat("\xCC\x81", MaxHelpMarksInARow + 1) + "</b></p>",
+         TKind::Refused},
+        {"too many accents in all", "<p>" + Repeat("e\xCC\x81 ", MaxHelpMarks + 1) + "</p>", TKind::Refused},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);

@@ -33,16 +33,17 @@ export class THintWorkers {
     return Taken;
   }
 
-  // A worker done with: kept when it waits, ended when it still thinks.
+  // A worker done with: ended when it still thinks, else kept in place of the one kept before, as its
+  // solver has seen the latest positions.
   Retire(Worker_, Busy) {
     if (Busy) {
       Worker_.terminate();
-    } else if (this.Idle && this.Idle !== Worker_) {
-      Worker_.terminate();
-    } else {
-      Worker_.onmessage = null;
-      this.Idle = Worker_;
+      return;
     }
+    if (this.Idle && this.Idle !== Worker_)
+      this.Idle.terminate();
+    Worker_.onmessage = null;
+    this.Idle = Worker_;
   }
 
   // Mode 'Answer' with the question's Id, 'Ponder' or 'ThinkOn', about the position of these puzzle file

@@ -39,13 +39,26 @@ void THintRunner::Ponder(const TPuzzle& P, std::chrono::milliseconds Budget)
     Launch(P, Budget, true);
 }
 
+void THintRunner::EndLong()
+{
+    if (!LargeTable)
+        return;
+    Cancel();
+    Solver->GiveBackLargeTable();
+    LargeTable = false;
+}
+
 void THintRunner::Launch(const TPuzzle& P, std::chrono::milliseconds Budget, bool Quiet, bool Long)
 {
-    static_cast<void>(Long);
     Cancel();
     // Made at the first question: its table of lost positions is large, and most games never ask.
     if (!Solver)
         Solver = std::make_unique<TSolver>();
+    // Between searches, as the solver asks: the thread of the last one has been joined.
+    if (Long && !LargeTable) {
+        Solver->TakeLargeTable();
+        LargeTable = true;
+    }
     Stop = false;
     Open = !Quiet;
     Quietly = Quiet;

@@ -28,6 +28,8 @@ public:
     void Ponder(const TPuzzle& P, std::chrono::milliseconds Budget);
     // Drops the open question, if any: its answer never arrives.
     void Cancel();
+    // A long thinking has ended: the larger table its steps took is given back.
+    void EndLong();
     // Stops a quiet question, if one is being thought about; a question waiting for its answer goes on.
     void StopPondering()
     {
@@ -52,6 +54,8 @@ private:
     std::atomic<bool> Stop{false};
     std::atomic<bool> Quietly{false};
     unsigned Question = 0;
+    // The steps of a long thinking share one larger table of lost positions, taken at the first of them.
+    bool LargeTable = false;
     bool Open = false; // a question is waiting for its answer; a quiet one never is
 };
 

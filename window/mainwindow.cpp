@@ -641,10 +641,12 @@ void TForm1::StopThinking()
 
 void TForm1::ShowThinking(bool Shown, std::chrono::milliseconds Limit)
 {
-    if (Shown)
+    if (Shown) {
         ThinkingBox->Begin(Limit, std::chrono::milliseconds(HintAsked.isValid() ? HintAsked.elapsed() : 0));
-    else
+    } else {
         ThinkingBox->End();
+        HintRunner->EndLong();
+    }
 }
 
 void TForm1::ShowBusy(bool Busy)

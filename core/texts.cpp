@@ -154,7 +154,7 @@ std::string HintBoxText(const THint& Hint, int Seconds)
     case THint::TKind::NotKnown:
         break;
     }
-    const std::string NotKnown =
+    std::string NotKnown =
         "Whether this position can still be won is not known: no answer was found within " +
         (Seconds <= 1 ? std::string("one second") : std::to_string(Seconds) + " seconds") + ".";
     if (Hint.WayBack.MovesBack < 1)

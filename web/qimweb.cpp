@@ -668,6 +668,11 @@ EMSCRIPTEN_KEEPALIVE const char* qim_status_text()
 {
     return Hand(std::to_string(P().MoveCount) + " / " + std::to_string(P().SolutionLength) + " jumps");
 }
+// While the hint thinks on visibly: "Thinking… 4 s".
+EMSCRIPTEN_KEEPALIVE const char* qim_thinking_text(int Seconds)
+{
+    return Hand(ThinkingText(Seconds));
+}
 EMSCRIPTEN_KEEPALIVE const char* qim_difficulty_text(int Difficulty)
 {
     return Hand(DifficultyText(Difficulty));

@@ -133,6 +133,8 @@ function Pump() {
       Hints.Stop();
       break;
     case 'Busy':
+      if (E.On === 1 && !Game.Thinking)
+        Game.AskedAt = performance.now();
       Game.Thinking = E.On === 1;
       document.body.style.cursor = Game.Thinking ? 'progress' : '';
       UpdateStatus();

@@ -25,6 +25,7 @@ export const Game = {
   Playing: false, // the answer playback runs
   Thinking: false, // the hint's question is open
   ThinkingFor: 0, // the longest the hint goes on thinking, in ms, while it does so visibly
+  AskedAt: 0, // when the hint's question was asked, by performance.now()
 };
 
 // The viewport's size, and the room the board has in it between the page's bars, as last measured:
@@ -75,17 +76,38 @@ export function UpdateStatus() {
   if (Game.Playing)
     Words = 'Answer \u2013 tap or click to stop';
   else if (Game.Thinking && Game.ThinkingFor > 0)
-    Words = `Thinking\u2026 up to ${Math.round(Game.ThinkingFor / 1000)} s`;
+    Words = Text(Core._qim_thinking_text(Math.floor(ThoughtMs() / 1000)));
   else if (Game.Thinking)
     Words = 'Thinking\u2026';
   if (Status.textContent !== Words)
     Status.textContent = Words;
 }
 
-// The Stop beside the status line while the hint thinks on visibly.
+// How long the hint has thought, from its question, at most its visible thinking's limit.
+function ThoughtMs() {
+  return Math.min(Game.ThinkingFor, performance.now() - Game.AskedAt);
+}
+
+let Counting = null;
+
+// The Stop and a bar up to the limit beside the status line, which counts the seconds, while the hint
+// thinks on visibly.
 export function ShowStop(Shown) {
   $('StopThinking').textContent = Named('StopThinkingCaption');
   $('StopThinking').hidden = !Shown;
+  const Bar = $('thinkbar');
+  Bar.hidden = !Shown;
+  clearInterval(Counting);
+  Counting = null;
+  if (!Shown)
+    return;
+  Bar.max = Game.ThinkingFor;
+  const Count = () => {
+    Bar.value = ThoughtMs();
+    UpdateStatus();
+  };
+  Count();
+  Counting = setInterval(Count, 250);
 }
 
 // A note under the status line, until the next puzzle.

@@ -895,13 +895,18 @@ describe('the web page', () => {
     assert.deepEqual(await Progress(Page), [1, Puzzle.Solution.length]);
     await Page.keyboard.press('h');
     await Page.waitForFunction(() => !document.getElementById('StopThinking').hidden, { timeout: 5000 });
-    assert.match(await Status(Page), /^Thinking\u2026 up to \d+ s$/);
+    // The seconds counted, and a bar up to the limit.
+    assert.match(await Status(Page), /^Thinking\u2026 \d+ s$/);
+    const Bar = await Page.$eval('#thinkbar', B => ({ Hidden: B.hidden, Value: B.value, Max: B.max }));
+    assert.equal(Bar.Hidden, false);
+    assert.ok(Bar.Max >= 3000 && Bar.Value <= Bar.Max, JSON.stringify(Bar));
     const Stop = await (await Page.$('#StopThinking')).boundingBox();
     assert.ok(Stop.width >= 44 && Stop.height >= 44, JSON.stringify(Stop));
     await Page.click('#StopThinking');
     // The answer as it stands: a box (not known, or lost, with its way back) or the hint's jump.
     await Page.waitForFunction(() => document.querySelector('dialog[open]') || /^Hint: jump/.test(document.getElementById('news').textContent));
     assert.equal(await Page.$eval('#StopThinking', B => B.hidden), true);
+    assert.equal(await Page.$eval('#thinkbar', B => B.hidden), true);
     assert.equal(await Status(Page), `1 / ${Puzzle.Solution.length} jumps`);
     await Page.evaluate(() => localStorage.removeItem('qim.settings'));
     await Page.close();

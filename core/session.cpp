@@ -633,7 +633,7 @@ void TSession::HintAnswered(unsigned Id, const THint& Hint)
         }
         if (Long && LongLeft.count() > 0) {
             // In steps, so that each answers with what is known by then, and a Stop has it at once.
-            LongStep = std::min(LongLeft, LongThinkingStep);
+            LongStep = std::min(LongLeft, LongThinkingStepBudget);
             const std::chrono::milliseconds Step = LongStep;
             LongLeft -= Step;
             OpenQuestion = ++LastQuestion;

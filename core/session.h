@@ -58,8 +58,9 @@ struct TThinkRequest {
 // How long the hint may go on thinking, visibly, about a position its first second left open: nothing on
 // the small boards, where a second decides nearly every position, growing with the board to ten seconds.
 std::chrono::milliseconds LongThinkingLimit(const TPuzzle& P);
-// The long thinking goes in steps of at most this, each answering with what is known by then.
-inline constexpr std::chrono::milliseconds LongThinkingStep{2000};
+// The long thinking goes in steps of at most this, each answering with what is known by then. One step for
+// the whole of it decides as many positions as any shorter steps, which each start the search again.
+inline constexpr std::chrono::milliseconds LongThinkingStep{10000};
 
 // What the session tells its front end. Cells are reported in the order the core changes them.
 class TSessionView : public TGeneratorView {
@@ -157,6 +158,7 @@ public:
     // When the first second leaves the position open, the hint goes on thinking visibly, in steps, up to
     // LongThinkingLimit; StopLongThinking ends it at once with the best answer found so far.
     bool LongThinkingOn = true;
+    std::chrono::milliseconds LongThinkingStepBudget{LongThinkingStep};
     bool ThinkingLong() const { return Long; }
     void StopLongThinking();
     // Takes Count moves back at once: a dead end's way back.

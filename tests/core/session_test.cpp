@@ -398,6 +398,9 @@ private:
             S.ForgivingPicks = X != 0;
         } else if (Word == "enough") {
             S.StopLongThinking();
+        } else if (Word == "steps") {
+            In >> X;
+            S.LongThinkingStepBudget = std::chrono::milliseconds(X);
         } else if (Word == "jumps") {
             // The solution's length the long thinking's limit grows with; the board stays as laid.
             In >> X;
@@ -1548,14 +1551,19 @@ TEST_F(SessionTest, AnOpenPositionOnALargeBoardIsThoughtOnInStepsUpToTheLimit)
         "one "
         "may exist.\nThe game goes on thinking about it: press H again in a few seconds.";
     const TFlowCase Cases[] = {
-        {"the first second's open answer goes on",
+        {"the first second's open answer goes on, for the rest of the limit at once",
          1,
          "jumps 120; key Hint",
+         "answer 1 NotKnown 1 0",
+         {"thinking up to 10000ms", Said10, "think Answer #2 9000ms"}},
+        {"in steps, where they are asked for",
+         1,
+         "jumps 120; steps 2000; key Hint",
          "answer 1 NotKnown 1 0",
          {"thinking up to 10000ms", Said10, "think Answer #2 2000ms"}},
         {"step after step, to the limit, and the best answer so far in its box",
          1,
-         "jumps 120; key Hint; answer 1 NotKnown 1 0",
+         "jumps 120; steps 2000; key Hint; answer 1 NotKnown 1 0",
          "answer 2 NotKnown 0 0; answer 3 NotKnown 0 0; answer 4 NotKnown 0 0; answer 5 NotKnown 0 0; "
          "answer 6 NotKnown 0 0",
          {"think Answer #3 2000ms", "think Answer #4 2000ms", "think Answer #5 2000ms",
@@ -1568,7 +1576,7 @@ TEST_F(SessionTest, AnOpenPositionOnALargeBoardIsThoughtOnInStepsUpToTheLimit)
           Said("Hint: jump from column 4, row 1 over column 4, row 2 to column 4, row 3. 1 of 120 jumps.")}},
         {"Stop has the best answer so far",
          1,
-         "jumps 120; key Hint; answer 1 NotKnown 1 0; answer 2 NotKnown 0 0",
+         "jumps 120; steps 2000; key Hint; answer 1 NotKnown 1 0; answer 2 NotKnown 0 0",
          "enough",
          {"stop thinking", "thinking off", "busy off", "think ThinkOn 5000ms",
           "box TakeBack #1 [Take back 1]: Whether this position can still be won is not known: no answer was "

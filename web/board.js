@@ -1,6 +1,8 @@
 // The board on the page: each cell drawn as the window draws it into a canvas, and over it a grid of
 // cells a screen reader and the pointer find at the same squares.
 
+import { Codes } from './core.js';
+
 export class TBoardView {
   constructor(Core, Picture, Grid) {
     this.Core = Core;
@@ -226,7 +228,9 @@ export class TBoardView {
         while (End < this.Width && Core._qim_cell(End + 1, Y) === Code)
           ++End;
         const Look = this.Looks[Code];
-        if (Look && !(Look.Pen === 1 && Look.Square === 1 && !Look.Disc)) {
+        // The outside is the background itself, drawn once beneath every band.
+        const Background = Codes.Color.BackGround;
+        if (Look && !(Look.Pen === Background && Look.Square === Background && !Look.Disc)) {
           if (Runs)
             Runs[Code].rect((X - 1) * S, (Y - 1) * S, (End - X + 1) * S, S);
           else

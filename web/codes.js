@@ -3,6 +3,7 @@
 
 const Names = {
   Cell: ['Outside', 'Hole', 'Chip', 'MarkedChip', 'MarkedHole'],
+  Color: ['BackGround', 'Board', 'Chip', 'Target'],
   Hint: ['Jump', 'Solved', 'NoJumpLeft', 'CannotWin', 'NotKnown'],
   Size: ['Smaller', 'Bigger', 'Standard', 'Max'],
   Key: ['None', 'Shift', 'Control', 'Alt', 'Meta'],

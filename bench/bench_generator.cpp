@@ -42,6 +42,8 @@ BENCHMARK(BM_GeneratePuzzle)
     ->Args({31, 21, 108})
     ->Args({50, 35, 291})
     ->Args({63, 48, 10})
+    ->Args({63, 48, 20})
+    ->Args({63, 48, 30})
     ->Args({63, 48, 504})
     ->Unit(benchmark::kMillisecond);
 

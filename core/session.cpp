@@ -22,8 +22,8 @@ bool SamePosition(const TPuzzle& A, const TPuzzle& B)
 
 std::chrono::milliseconds LongThinkingLimit(const TPuzzle& P)
 {
-    // The solution's length stands for the board's size: about 45 jumps at difficulty 10, 80 at 20, 115
-    // at 30.
+    // The solution's length stands for the board's size (docs/BENCHMARKS.md gives it by difficulty): a
+    // second decides nearly every position of the small boards, and the large ones get the whole limit.
     constexpr int Small = 60, Large = 110;
     constexpr std::chrono::milliseconds Least{3000}, Most{10000};
     if (P.SolutionLength <= Small)

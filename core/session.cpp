@@ -146,10 +146,7 @@ void TSession::Release(TButton Button, int X, int Y, bool Inside)
         if (IsClick && Drag && !(*Drag == TCell{X, Y}) && GameEnabled()) {
             // As any release on the board, the drag drops the hint's open question first.
             CancelHint();
-            DragFrom = Drag;
-            const bool Jumped = DragJump(X, Y);
-            DragFrom.reset();
-            if (Jumped) {
+            if (DragJump(*Drag, X, Y)) {
                 AnnounceChange(Before);
                 return;
             }
@@ -164,9 +161,8 @@ void TSession::Click()
     Stop = true;
 }
 
-bool TSession::DragJump(int X, int Y)
+bool TSession::DragJump(TCell From, int X, int Y)
 {
-    const TCell From = *DragFrom;
     TPuzzle& P = Puzzle;
     if (!CanJump(P, From.X, From.Y, X, Y))
         return false;

@@ -188,7 +188,7 @@ private:
     void StartPlayback();
     void RunPlayback();
     void EndPlayback();
-    bool DragJump(int X, int Y);
+    bool DragJump(TCell From, int X, int Y);
     bool ForgivenPick(int X, int Y);
     unsigned NextBoxId();
 

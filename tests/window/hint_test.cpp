@@ -32,6 +32,23 @@ protected:
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the busy pointer gone with the answer";
     }
 
+    // A generated puzzle, halfway along its solution and then three jumps off it, in the window and drawn;
+    // the moves made along the solution.
+    int LayOffTheSolution(uint64_t Seed, TGeneratorArea Area, int Difficulty)
+    {
+        Form->Puzzle = *GeneratedPuzzle(Seed, Area, Difficulty);
+        TPuzzle& P = Form->Puzzle;
+        PlaySolution(P, P.SolutionLength / 2);
+        const int OnTheSolution = P.MoveCount;
+        for (int I = 0; I < 3; ++I)
+            JumpOffTheSolution(P);
+        Form->FirstPaint = false;
+        Form->SizeWindowToBoard();
+        Form->RedrawBoard();
+        Form->UpdateCaption();
+        return OnTheSolution;
+    }
+
     // Waits until the solver's quiet thinking ends; false if it still thinks after 20 s.
     bool ThoughtOut() const
     {
@@ -192,16 +209,8 @@ TEST_F(HintTest, NotKnownStillOffersAWayBack)
         Form->HintBudget = std::chrono::milliseconds(0);
         // The first answer itself, without the visible thinking on that follows it on a board this large.
         Form->Session.LongThinkingOn = false;
-        Form->Puzzle = *GeneratedPuzzle(Seed, {31, 21}, 30);
+        const int OnTheSolution = LayOffTheSolution(Seed, {31, 21}, 30);
         TPuzzle& P = Form->Puzzle;
-        PlaySolution(P, P.SolutionLength / 2);
-        const int OnTheSolution = P.MoveCount;
-        for (int I = 0; I < 3; ++I)
-            JumpOffTheSolution(P);
-        Form->FirstPaint = false;
-        Form->SizeWindowToBoard();
-        Form->RedrawBoard();
-        Form->UpdateCaption();
         Platform.TakeBackAnswers = {true};
         AskAndWait();
         if (Platform.TakeBackTexts.isEmpty() || !Platform.TakeBackTexts.back().startsWith(QLatin1String(
@@ -393,16 +402,8 @@ protected:
         Platform.TakeBackAnswers.clear();
         Form->HintBudget = std::chrono::milliseconds(0);
         Form->PonderBudget = std::chrono::milliseconds(0);
-        Form->Puzzle = *GeneratedPuzzle(3, {63, 48}, 40);
-        TPuzzle& P = Form->Puzzle;
-        ASSERT_GT(LongThinkingLimit(P), std::chrono::milliseconds(0)) << "a board large enough";
-        PlaySolution(P, P.SolutionLength / 2);
-        for (int I = 0; I < 3; ++I)
-            JumpOffTheSolution(P);
-        Form->FirstPaint = false;
-        Form->SizeWindowToBoard();
-        Form->RedrawBoard();
-        Form->UpdateCaption();
+        LayOffTheSolution(3, {63, 48}, 40);
+        ASSERT_GT(LongThinkingLimit(Form->Puzzle), std::chrono::milliseconds(0)) << "a board large enough";
         QSignalSpy Answered(Form->HintRunner, &THintRunner::Answered);
         ASSERT_TRUE(Form->FormKeyDown(Qt::Key_H, Qt::NoModifier, false));
         ASSERT_TRUE(Answered.wait(20000)) << "no first answer";
